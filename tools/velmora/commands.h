@@ -1,0 +1,11 @@
+// The commands of the velmora tool, one function each; each returns the process exit code.
+#ifndef TOOLS_VELMORA_COMMANDS_H_
+#define TOOLS_VELMORA_COMMANDS_H_
+
+namespace velmora_tool {
+
+int RunCatalog();
+
+}  // namespace velmora_tool
+
+#endif  // TOOLS_VELMORA_COMMANDS_H_

@@ -1,0 +1,110 @@
+// The binding of one exchange interface, written once and stamped out for each line of the
+// interface catalogue: the abstract class with its identity members, its exported IID, and its
+// handle class.
+//
+// Operations: an interface's own operations follow the base's 16. Where the module gives them
+// names they are declared by the interface's own operations macro; every other operation is
+// declared as `HRESULT OperationK(void* arguments)`, K counting from 1 in slot order, whose
+// argument block is agreed between the module that implements the interface and its callers.
+#ifndef VELMORA_BINDING_INTERFACE_PATTERN_H_
+#define VELMORA_BINDING_INTERFACE_PATTERN_H_
+
+#include "velmora/binding/export.h"
+#include "velmora/platform/base_unknown.h"
+#include "velmora/platform/base_unknown_var.h"
+#include "velmora/platform/meta_class.h"
+
+template <class Handle>
+class ORVHandleList;
+
+// The abstract interface class I: derives from ORVBaseUnknown alone, adds no data.
+#define VELMORA_DECLARE_INTERFACE_CLASS(I, OPERATIONS) \
+  VELMORA_API extern const GUID IID_##I;               \
+  class VELMORA_API I : public ORVBaseUnknown {        \
+   public:                                             \
+    /* The interface identifier; builds nothing. */    \
+    static const GUID& ClassId();                      \
+    /* Name and meta-object; built on first use. */    \
+    static const char* ClassName();                    \
+    static ORVMetaClass* MetaObject();                 \
+    I();                                               \
+    I(const I& other);                                 \
+    I(I&& other);                                      \
+    ~I() override;                                     \
+    I& operator=(const I& other);                      \
+    I& operator=(I&& other);                           \
+    OPERATIONS                                         \
+  };
+
+// The handle class I_var: holds the object's answer for IID_I, or null.
+#define VELMORA_DECLARE_HANDLE_CLASS(I)                                                        \
+  class VELMORA_API I##_var : public ORVBaseUnknown_var {                                      \
+   public:                                                                                     \
+    I##_var() {}                                                                               \
+    /* Queries `object` for the interface; null when it does not answer. */                   \
+    I##_var(ORVBaseUnknown* object) { __CastTo(object); }                                      \
+    I##_var(const ORVBaseUnknown_var& other) : ORVBaseUnknown_var(other) { __CastTo(_pointer); } \
+    I##_var(const I##_var& other) : ORVBaseUnknown_var(other) { __CastTo(_pointer); }          \
+    I##_var& operator=(const I##_var& other) {                                                 \
+      ORVBaseUnknown_var::operator=(other);                                                    \
+      return *this;                                                                            \
+    }                                                                                          \
+    I##_var& operator=(const ORVBaseUnknown_var& other) {                                      \
+      __CastTo(other.GetPointer());                                                            \
+      return *this;                                                                            \
+    }                                                                                          \
+    I##_var& operator=(ORVBaseUnknown* object) {                                               \
+      __CastTo(object);                                                                        \
+      return *this;                                                                            \
+    }                                                                                          \
+    /* Calls through a null handle raise ORVNullVarError. */                                   \
+    I* operator->() const {                                                                    \
+      if (_pointer == nullptr) ThrowErrorNullVar();                                            \
+      return static_cast<I*>(_pointer);                                                        \
+    }                                                                                          \
+    I* GetInterface() const { return static_cast<I*>(_pointer); }                              \
+                                                                                               \
+   private:                                                                                    \
+    template <class Handle>                                                                    \
+    friend class ORVHandleList;                                                                \
+    void __CastTo(IUnknown_ORV* object);                                                       \
+  };
+
+#define VELMORA_DECLARE_HANDLE_WITH_HANDLE(I) VELMORA_DECLARE_HANDLE_CLASS(I)
+#define VELMORA_DECLARE_HANDLE_NO_HANDLE(I)
+
+// Pure operations declared by number.
+#define VELMORA_OPERATION(K) virtual HRESULT Operation##K(void* arguments) = 0;
+#define VELMORA_OPERATIONS_1 VELMORA_OPERATION(1)
+#define VELMORA_OPERATIONS_2 VELMORA_OPERATIONS_1 VELMORA_OPERATION(2)
+#define VELMORA_OPERATIONS_3 VELMORA_OPERATIONS_2 VELMORA_OPERATION(3)
+#define VELMORA_OPERATIONS_4 VELMORA_OPERATIONS_3 VELMORA_OPERATION(4)
+#define VELMORA_OPERATIONS_5 VELMORA_OPERATIONS_4 VELMORA_OPERATION(5)
+#define VELMORA_OPERATIONS_6 VELMORA_OPERATIONS_5 VELMORA_OPERATION(6)
+#define VELMORA_OPERATIONS_7 VELMORA_OPERATIONS_6 VELMORA_OPERATION(7)
+#define VELMORA_OPERATIONS_8 VELMORA_OPERATIONS_7 VELMORA_OPERATION(8)
+#define VELMORA_OPERATIONS_9 VELMORA_OPERATIONS_8 VELMORA_OPERATION(9)
+#define VELMORA_OPERATIONS_10 VELMORA_OPERATIONS_9 VELMORA_OPERATION(10)
+#define VELMORA_OPERATIONS_11 VELMORA_OPERATIONS_10 VELMORA_OPERATION(11)
+#define VELMORA_OPERATIONS_12 VELMORA_OPERATIONS_11 VELMORA_OPERATION(12)
+#define VELMORA_OPERATIONS_13 VELMORA_OPERATIONS_12 VELMORA_OPERATION(13)
+#define VELMORA_OPERATIONS_14 VELMORA_OPERATIONS_13 VELMORA_OPERATION(14)
+#define VELMORA_OPERATIONS_15 VELMORA_OPERATIONS_14 VELMORA_OPERATION(15)
+#define VELMORA_OPERATIONS_16 VELMORA_OPERATIONS_15 VELMORA_OPERATION(16)
+#define VELMORA_OPERATIONS_17 VELMORA_OPERATIONS_16 VELMORA_OPERATION(17)
+#define VELMORA_OPERATIONS_18 VELMORA_OPERATIONS_17 VELMORA_OPERATION(18)
+#define VELMORA_OPERATIONS_19 VELMORA_OPERATIONS_18 VELMORA_OPERATION(19)
+#define VELMORA_OPERATIONS_20 VELMORA_OPERATIONS_19 VELMORA_OPERATION(20)
+#define VELMORA_OPERATIONS_21 VELMORA_OPERATIONS_20 VELMORA_OPERATION(21)
+#define VELMORA_OPERATIONS_22 VELMORA_OPERATIONS_21 VELMORA_OPERATION(22)
+#define VELMORA_OPERATIONS_23 VELMORA_OPERATIONS_22 VELMORA_OPERATION(23)
+#define VELMORA_OPERATIONS_24 VELMORA_OPERATIONS_23 VELMORA_OPERATION(24)
+#define VELMORA_OPERATIONS_25 VELMORA_OPERATIONS_24 VELMORA_OPERATION(25)
+#define VELMORA_OPERATIONS_26 VELMORA_OPERATIONS_25 VELMORA_OPERATION(26)
+
+// Selects an interface's operations from its catalogue columns: NUMBERED declares `count`
+// numbered operations; any other name selects that interface's own operations macro.
+#define VELMORA_SELECT_OPERATIONS(kind, count) VELMORA_OPERATIONS_##kind(count)
+#define VELMORA_OPERATIONS_NUMBERED(count) VELMORA_OPERATIONS_##count
+
+#endif  // VELMORA_BINDING_INTERFACE_PATTERN_H_

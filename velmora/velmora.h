@@ -1,0 +1,31 @@
+// Velmora: the whole public surface in one header, platform types included.
+#ifndef VELMORA_VELMORA_H_
+#define VELMORA_VELMORA_H_
+
+#include "velmora/platform/base_unknown.h"
+#include "velmora/platform/base_unknown_var.h"
+#include "velmora/platform/collections.h"
+#include "velmora/platform/com_types.h"
+#include "velmora/platform/components.h"
+#include "velmora/platform/environment.h"
+#include "velmora/platform/exit_callback.h"
+#include "velmora/platform/files.h"
+#include "velmora/platform/guid_text.h"
+#include "velmora/platform/hash_table.h"
+#include "velmora/platform/list_values.h"
+#include "velmora/platform/meta_class.h"
+#include "velmora/platform/object_model.h"
+#include "velmora/platform/om_guard.h"
+#include "velmora/platform/om_module.h"
+#include "velmora/platform/simple_hash_table.h"
+#include "velmora/platform/unicode_string.h"
+
+#include "velmora/binding/class_identity.h"
+#include "velmora/binding/export.h"
+#include "velmora/binding/interface_pattern.h"
+#include "velmora/binding/module_marker.h"
+
+#include "velmora/effectivity/effectivity_types.h"
+#include "velmora/interfaces/exchange_interfaces.h"
+
+#endif  // VELMORA_VELMORA_H_

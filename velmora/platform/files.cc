@@ -32,10 +32,11 @@ int Win32Error() {
 }
 #endif
 
-// One byte from stream; the caller holds the file's own lock, so the stream's is not needed.
+// One byte from stream. The caller holds the file's own lock, so where the C library offers a
+// read that skips the stream's lock, use it.
 int GetByte(std::FILE* stream) {
 #if defined(_WIN32)
-  return _getc_nolock(stream);
+  return std::getc(stream);
 #else
   return getc_unlocked(stream);
 #endif
@@ -66,6 +67,18 @@ bool IsRegularFile(const char* path) {
 #else
   struct stat status;
   return stat(path, &status) == 0 && S_ISREG(status.st_mode);
+#endif
+}
+
+// True for a folder: the C library opens one for reading on some systems, and every read
+// then fails.
+bool IsFolder(const char* path) {
+#if defined(_WIN32)
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+#else
+  struct stat status;
+  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 #endif
 }
 
@@ -124,6 +137,7 @@ int ORVFOpen(const char* path, const char* mode, unsigned int& handle) {
   } else {
     return -1;
   }
+  if (os::IsFolder(path)) return EISDIR;
   errno = 0;
   std::FILE* stream = std::fopen(path, systemMode);
   if (stream == nullptr) return LastError();

@@ -12,7 +12,7 @@
 #include "velmora/platform/platform_export.h"
 
 // Opens path for reading (mode "r") or writing (mode "w", which creates the file or empties
-// it); "rb" and "wb" mean the same. Returns 0 and sets handle to a new non-zero handle; on
+// it); "rb" and "wb" mean the same. A folder is refused. Returns 0 and sets handle to a new non-zero handle; on
 // failure returns non-zero (the system's error number, or -1 for a bad argument) and leaves
 // handle untouched.
 ORV_PLATFORM_API int ORVFOpen(const char* path, const char* mode, unsigned int& handle);

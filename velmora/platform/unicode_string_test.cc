@@ -162,7 +162,9 @@ TEST(UnicodeStringCompare, EqualityCompareAndHashAgree) {
       EXPECT_EQ(!same, a != b);
       EXPECT_EQ(!same, a != y);
       EXPECT_EQ(same ? 2 : 0, a.Compare(b));
-      if (same) EXPECT_EQ(a.ComputeHashKey(), b.ComputeHashKey());
+      if (same) {
+        EXPECT_EQ(a.ComputeHashKey(), b.ComputeHashKey());
+      }
       // Byte order, high bytes after ASCII: the same as strcmp on unsigned chars.
       EXPECT_EQ(std::strcmp(x, y) < 0, a < b);
     }

@@ -76,7 +76,10 @@ void BM_UnorderedMap(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_UnorderedMap)->Unit(benchmark::kMillisecond)->RangeMultiplier(10)->Range(10000, 1000000);
-BENCHMARK_CAPTURE(BM_HashTable, dimension0, 0)->Unit(benchmark::kMillisecond)->RangeMultiplier(10)->Range(10000, 1000000);
+BENCHMARK_CAPTURE(BM_HashTable, dimension0, 0)
+    ->Unit(benchmark::kMillisecond)
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000);
 BENCHMARK_CAPTURE(BM_HashTable, dimension100, 100)
     ->Unit(benchmark::kMillisecond)
     ->RangeMultiplier(10)

@@ -138,13 +138,13 @@ int ORVFOpen(const char* path, const char* mode, unsigned int& handle) {
     return -1;
   }
   if (os::IsFolder(path)) return EISDIR;
-  errno = 0;
-  std::FILE* stream = std::fopen(path, systemMode);
-  if (stream == nullptr) return LastError();
+  // Allocate before opening, so that no failure can leave the stream open.
   auto file = std::make_shared<OpenFile>();
-  file->stream = stream;
   file->reading = systemMode[0] == 'r';
-  handle = Register(std::move(file));
+  errno = 0;
+  file->stream = std::fopen(path, systemMode);
+  if (file->stream == nullptr) return LastError();
+  handle = Register(file);
   return 0;
 }
 

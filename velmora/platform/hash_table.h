@@ -18,10 +18,10 @@ class HashIndex;
 class ORVHashCodeIter;
 
 // A set of element pointers, none null, no two of them equal by the compare function.
-// Iteration order is unspecified, but every walk returns every element exactly once. No walk
-// survives a change of the table: an insert or a removal during a walk (positional, by
-// previous element or by iterator) makes its outcome unspecified. Not safe for use from several
-// threads at once without a lock.
+// A walk visits the elements in no particular order, but returns every element exactly once.
+// No walk survives a change of the table: after an insert or a removal during a walk
+// (positional, by previous element or by iterator) it may skip or repeat elements. Not safe
+// for use from several threads at once without a lock.
 class ORV_PLATFORM_API ORVHashTable : public ORVCollecRoot {
  public:
   // The hash of an element: equal elements must hash the same.

@@ -123,7 +123,8 @@ TEST(RuntimeHandles, CopiesAssignmentsAndMovesBalanceReferences) {
     EXPECT_EQ(circle->ReferenceCount(), 2);
     ORVBaseUnknown_var copy(first);
     EXPECT_EQ(circle->ReferenceCount(), 3);
-    copy = copy;  // self-assignment keeps the reference
+    const ORVBaseUnknown_var& self = copy;
+    copy = self;  // self-assignment keeps the reference
     EXPECT_EQ(circle->ReferenceCount(), 3);
     copy = other;
     EXPECT_EQ(circle->ReferenceCount(), 2);
@@ -290,6 +291,7 @@ TEST(RuntimeModules, RegistrationListRunsOnceOnFirstNeedSkippingNulls) {
   static const ORVRegistrationFunction list[] = {nullptr, &CountingRegistration, nullptr, &CountingRegistration,
                                                  nullptr};
   ORVRunModuleRegistrations();  // nothing else pending afterwards
+  IShape::MetaObject();         // its own registration is not the list's
   g_registrationCalls = 0;
   const int logged = ORVRegistrationCount();
   ORVOMModule module(ORVOMModuleInfo{&list[0], &list[4]});

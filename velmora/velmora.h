@@ -27,5 +27,7 @@
 
 #include "velmora/effectivity/effectivity_types.h"
 #include "velmora/interfaces/exchange_interfaces.h"
+#include "velmora/versioning/ifc_mapping_data.h"
+#include "velmora/versioning/versioning_mapping.h"
 
 #endif  // VELMORA_VELMORA_H_

@@ -1,0 +1,30 @@
+// One line of the versioning table file: SourceID + "    " + ModificationDate + "    " +
+// TargetID + "\n", fields neither quoted nor escaped.
+#ifndef VELMORA_VERSIONING_INTERNAL_TABLE_LINE_H_
+#define VELMORA_VERSIONING_INTERNAL_TABLE_LINE_H_
+
+#include <string>
+
+#include "velmora/versioning/ifc_mapping_data.h"
+
+namespace velmora {
+namespace versioning {
+
+// The date written on the representation lines, whose own dates are not kept.
+constexpr char kRepresentationDate[] = "0000000000";
+
+// The record of one line read from the file, its line end ("\n", then "\r") included or not;
+// line serves as scratch space. SourceID is everything before the first "    " (empty when the
+// line starts with it), ModificationDate what lies between it and the next "    ", and TargetID
+// the rest without the line end. Null for a line to skip: one with fewer than two separators,
+// or holding a NUL byte (no field could carry it, so the line is not one this table wrote).
+IFCMappingData* RecordFromLine(std::string& line);
+
+// Appends the line of (sourceId, date, targetId), line end included, to out.
+void AppendTableLine(std::string& out, const ORVUnicodeString& sourceId, const char* date,
+                     const ORVUnicodeString& targetId);
+
+}  // namespace versioning
+}  // namespace velmora
+
+#endif  // VELMORA_VERSIONING_INTERNAL_TABLE_LINE_H_

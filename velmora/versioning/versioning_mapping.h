@@ -1,0 +1,123 @@
+// ORVMOVRVersioningMapping: the process-wide versioning table of IFC and STEP exchanges. It
+// ties each exchanged source element's identifier and modification date to the identifier of
+// the target object made from it, is read from a text file at the start of an exchange and
+// written back at its end, so that the next exchange of the same data recognises unchanged
+// elements and gives them their old targets.
+//
+// The table file is the directory named by "ORVTemp" + "/" + name + ".txt", one record a line:
+// SourceID + "    " + ModificationDate + "    " + TargetID + "\n", no header and no quoting.
+// Lines follow the table's insertion order, so a file read and written back unchanged comes
+// out byte for byte the same.
+//
+// Not thread-safe: the singleton, its tables and its store state are used by one thread at a
+// time, and the lookup, NeedToStore and store of one element must not interleave with those
+// of another.
+#ifndef VELMORA_VERSIONING_VERSIONING_MAPPING_H_
+#define VELMORA_VERSIONING_VERSIONING_MAPPING_H_
+
+#include <cstdint>
+
+#include "velmora/binding/class_identity.h"
+#include "velmora/binding/export.h"
+#include "velmora/platform/base_unknown.h"
+#include "velmora/platform/com_types.h"
+#include "velmora/platform/list_values.h"
+#include "velmora/platform/simple_hash_table.h"
+#include "velmora/platform/unicode_string.h"
+#include "velmora/versioning/ifc_mapping_data.h"
+
+// The versioning singleton. Every record is held by two indexes at once, one keyed by
+// SourceID and one by TargetID, so no two records share either key; lookups by either key are
+// single hash lookups. No operation throws: failures are results (S_OK 0, S_FALSE 1,
+// E_FAIL 0x80004005).
+class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
+  VELMORA_DECLARE_CLASS_IDENTITY(ORVMOVRVersioningMapping)
+
+ public:
+  // The instance, created if there is none, with two new empty tables. On an existing instance
+  // the tables are replaced by empty ones (every record freed) and the store state is kept.
+  static ORVMOVRVersioningMapping* CreateInstance();
+  // The instance, or null; never creates it.
+  static ORVMOVRVersioningMapping* GetInstance();
+  // Deletes the instance and every record; GetInstance answers null afterwards.
+  static void DeleteInstance();
+
+  // Stores (sourceId, modificationDate, targetId), replacing every record that has the same
+  // SourceID or the same TargetID. S_OK when stored; S_FALSE, nothing stored, while the last
+  // element looked up was found up to date (NeedToStore reports 0); E_FAIL when no table could
+  // take it ("\n Insert Failed for following input token" on standard output).
+  HRESULT StoreElementInVersioningTable(const ORVUnicodeString& sourceId, const ORVUnicodeString& modificationDate,
+                                        const ORVUnicodeString& targetId);
+  // Looks up sourceId: S_OK with its target in targetId when its stored date is not earlier than
+  // currentDate (text order); S_FALSE with its target when it is earlier; E_FAIL, targetId
+  // untouched, when it is not stored. For an element record this sets what NeedToStore reports
+  // (0 after S_OK, 1 otherwise); a source id that contains "REP:" leaves it unchanged.
+  HRESULT LocateInputElementInVersioningTable(const ORVUnicodeString& sourceId, const ORVUnicodeString& currentDate,
+                                              ORVUnicodeString& targetId);
+  // Looks up targetId: S_OK with its source in sourceId; E_FAIL, sourceId untouched, when it is
+  // not stored.
+  HRESULT LocateOutputElementInVersioningTable(const ORVUnicodeString& targetId, ORVUnicodeString& sourceId);
+  // Gives sourceId the target newTargetId. The record of sourceId and the record of
+  // currentTargetId both leave the table (one record or two) and one record (sourceId, the date
+  // of the record of currentTargetId or "" without one, newTargetId) takes their place; when
+  // another record already holds newTargetId, it keeps it. S_OK; E_FAIL when a table is missing
+  // or the new record could not be inserted (message as for a store).
+  HRESULT ReplaceElementFromTable(const ORVUnicodeString& currentTargetId, const ORVUnicodeString& sourceId,
+                                  const ORVUnicodeString& newTargetId);
+  // Takes out the record of sourceId and the record of targetId (one record or two), from both
+  // indexes, and frees them. S_OK, also when neither was stored; E_FAIL without tables.
+  // sourceId is left unchanged.
+  HRESULT DeleteElementFromTable(const ORVUnicodeString& targetId, ORVUnicodeString& sourceId);
+  // needToStore becomes 0 after a lookup that found its element up to date, else 1. S_OK.
+  HRESULT NeedToStore(unsigned char& needToStore);
+  // Appends the SourceID of every element record, in table order, to list (not cleared first;
+  // representation records left out). S_OK when list is not empty afterwards, else E_FAIL.
+  HRESULT GetListOFSourceUIDs(ORVListValORVUnicodeString& list);
+
+  // Reads the table file "ORVTemp" + "/" + name + ".txt" ("/" + name + ".txt" when "ORVTemp"
+  // is not set) into the table, line by line, each line placed as a store would place it (a
+  // later line replaces an earlier one with the same SourceID or TargetID), then deletes the
+  // file. Lines without two "    " separators, and lines holding a NUL byte, are skipped.
+  // exchangeType is read and has no effect: every first field is taken whole. Returns 0 when
+  // the file could be opened or deleted, else the non-zero result of the open.
+  HRESULT CreateVersioningTable(const ORVUnicodeString& name, ORVUnicodeString& exchangeType);
+  // Prints "\n\n --------------------->>>   Nb ELEMS in the VERSIONING MAPPING TABLE = %d \n\n"
+  // with the number of records, then writes every element record, in table order, to
+  // "ORVTemp" + "/" + name + ".txt" ("E:/" in place of "ORVTemp" when it is not set) or, when
+  // perElementFiles is 1, each to its own file "ORVTemp" + "/" + name + SourceID + ".txt".
+  // When the process started with "ORVDX_LifecycleWithShapeRep" set, each element line is
+  // followed by the lines of its linked representation records, with the date "0000000000".
+  // Each file is written under its name + ".tmp" and renamed into place once whole, so a
+  // failed or interrupted write leaves any earlier file as it was. No element record, no file.
+  // A record whose own file would not be a plain name in the directory (a SourceID that is
+  // empty, ".", "..", or holds "/", "\\" or a NUL) is not written. The table is left unchanged.
+  void CloseVersioningTable(const ORVUnicodeString& name, unsigned char perElementFiles);
+
+ private:
+  ORVMOVRVersioningMapping();
+  ~ORVMOVRVersioningMapping() override;
+
+  // Hash and equality of records by one key, for the two indexes: the hash is 0xFFFFFFFF for a
+  // null record or key, and the comparison answers 1 for equal keys, 0 for different or null
+  // keys, -1 for a null record.
+  static unsigned int IFCMappingData_GetHashKey_SourceID(void* record);
+  static unsigned int IFCMappingData_GetHashKey_TargetID(void* record);
+  static int IFCMappingData_Compare_SourceID(void* stored, void* probe);
+  static int IFCMappingData_Compare_TargetID(void* stored, void* probe);
+
+  // Frees every record of both tables, each once, and deletes the tables.
+  static void DeleteTables();
+
+  static ORVMOVRVersioningMapping* _Instance;
+  // The source index (by SourceID) and the target index (by TargetID) over the same records.
+  static ORVSysSimpleHashTable* pHash_SourceID_ModificationDate;
+  static ORVSysSimpleHashTable* pHash_TargetID_SourceID;
+
+  // Handle of the table file being read or written; 0 when none is open.
+  unsigned int _FileHandle;
+  // -1 nothing known or the last element looked up was not found; 1 it was found outdated;
+  // 0 it was found up to date (the only state that refuses a store).
+  std::int32_t _StoreState;
+};
+
+#endif  // VELMORA_VERSIONING_VERSIONING_MAPPING_H_

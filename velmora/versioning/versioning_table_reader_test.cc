@@ -1,0 +1,106 @@
+// Tests of reading the versioning table file: how lines split into records (line ends, skipped
+// lines, long lines, the last line), which of two lines sharing a key wins, the file consumed
+// after reading, a missing file, and where the reader looks when "ORVTemp" is not set.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "velmora/versioning/versioning_mapping.h"
+#include "velmora/versioning/versioning_testing.h"
+
+namespace {
+
+using versioning_testing::Record;
+using versioning_testing::VersioningTableTest;
+
+struct ReadCase {
+  const char* description;
+  std::string bytes;
+  const char* exchangeType;
+  std::vector<Record> records;  // element records, in table order
+  std::vector<const char*> goneTargets;
+};
+
+std::vector<ReadCase> ReadCases() {
+  using namespace std::string_literals;
+  const std::string source300(300, 's');
+  const std::string target1200 = std::string(600, 't') + "  " + std::string(598, 'u');
+  const std::string source254(254, 'a');  // its separator straddles a 256-byte piece boundary
+  return {
+      {"lines with \\n", "A    B    C\nS2    D2    T2\n", "", {{"A", "B", "C"}, {"S2", "D2", "T2"}}, {}},
+      {"lines with \\r\\n", "A    B    C\r\nS2    D2    T2\r\n", "", {{"A", "B", "C"}, {"S2", "D2", "T2"}}, {}},
+      {"a line without separator is skipped", "A    B    C\nno separator here\n\nS2    D2    T2\n", "",
+       {{"A", "B", "C"}, {"S2", "D2", "T2"}}, {}},
+      {"a line with one separator is skipped", "A    B    C\nX    Y\nS2    D2    T2\n", "",
+       {{"A", "B", "C"}, {"S2", "D2", "T2"}}, {"Y"}},
+      {"a line starting with the separator has an empty source id", "    B    C\n", "", {{"", "B", "C"}}, {}},
+      {"a short first field is taken whole for MOVR_DSP_IFC", "    B    C\nabc    D    T\n", "MOVR_DSP_IFC",
+       {{"", "B", "C"}, {"abc", "D", "T"}}, {}},
+      {"a 22-character first field is taken whole for MOVR_DSP_STEP", "0123456789abcdefghijkl    D    T\n",
+       "MOVR_DSP_STEP", {{"0123456789abcdefghijkl", "D", "T"}}, {}},
+      {"the later of two lines with one source id wins", "S    D1    T1\nS9    D9    T9\nS    D2    T2\n", "",
+       {{"S9", "D9", "T9"}, {"S", "D2", "T2"}}, {"T1"}},
+      {"the later of two lines with one target id wins", "S1    D1    T\nS2    D2    T\n", "", {{"S2", "D2", "T"}},
+       {}},
+      {"a last line without line end keeps its last character", "A    B    C\nS2    D2    T2", "",
+       {{"A", "B", "C"}, {"S2", "D2", "T2"}}, {}},
+      {"a last line ending with \\r alone", "S2    D2    T2\r", "", {{"S2", "D2", "T2"}}, {}},
+      {"fewer spaces belong to the field; the target takes all the rest", "A B  C    D  E    T 1    T2\n", "",
+       {{"A B  C", "D  E", "T 1    T2"}}, {}},
+      {"a 300-character line", source300 + "    D    T\nS2    D2    T2\n", "",
+       {{source300, "D", "T"}, {"S2", "D2", "T2"}}, {}},
+      {"a 1200-character target", "S    D    " + target1200 + "\r\nS2    D2    T2\n", "",
+       {{"S", "D", target1200}, {"S2", "D2", "T2"}}, {}},
+      {"a separator across a piece boundary", source254 + "    D    T\n", "", {{source254, "D", "T"}}, {}},
+      {"a line holding a NUL is skipped", "S1    D1    T1\nS\0X    D    T\nS2    D2    T2\n"s, "",
+       {{"S1", "D1", "T1"}, {"S2", "D2", "T2"}}, {"T"}},
+      {"an empty file", "", "", {}, {}},
+  };
+}
+
+TEST_F(VersioningTableTest, ReadsEachLineIntoItsRecord) {
+  for (const ReadCase& c : ReadCases()) {
+    SCOPED_TRACE(c.description);
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    WriteFile("table.txt", c.bytes);
+    EXPECT_EQ(0, Read("table", c.exchangeType));
+    std::vector<std::string> expectedIds;
+    for (const Record& record : c.records) expectedIds.push_back(record.source);
+    EXPECT_EQ(expectedIds, SourceIds());
+    for (const Record& record : c.records) EXPECT_TRUE(Holds(record));
+    for (const char* target : c.goneTargets) EXPECT_FALSE(HasTarget(target)) << target;
+    EXPECT_TRUE(Tree().empty()) << "the file is consumed by reading it";
+  }
+}
+
+TEST_F(VersioningTableTest, ReadingPlacesRecordsOverThoseInMemory) {
+  StoreAll({{"S", "D1", "T1"}, {"K", "DK", "TK"}});
+  WriteFile("table.txt", "S    D2    T2\nN    DN    TN\n");
+  EXPECT_EQ(0, Read("table"));
+  EXPECT_EQ((std::vector<std::string>{"K", "S", "N"}), SourceIds());
+  EXPECT_TRUE(Holds({"S", "D2", "T2"}));
+  EXPECT_TRUE(Holds({"K", "DK", "TK"}));
+  EXPECT_FALSE(HasTarget("T1"));
+}
+
+TEST_F(VersioningTableTest, MissingFileReadsNothingAndReportsTheOpenFailure) {
+  Store({"S", "D", "T"});
+  EXPECT_NE(0, Read("absent"));
+  EXPECT_EQ((std::vector<std::string>{"S"}), SourceIds());
+  EXPECT_TRUE(Holds({"S", "D", "T"}));
+  EXPECT_TRUE(Tree().empty());
+}
+
+TEST_F(VersioningTableTest, WithoutTempDirectoryTheReaderLooksUnderTheRoot) {
+  // The reader's path is "/" + name + ".txt": a name that spells the temporary directory
+  // without its leading "/" leads it to a file of ours, and nowhere else.
+  ASSERT_EQ('/', directory_.front());
+  WriteFile("table.txt", "S    D    T\n");
+  versioning_testing::SetEnvironment("ORVTemp", nullptr);
+  EXPECT_EQ(0, Read(directory_.substr(1) + "/table"));
+  EXPECT_TRUE(Holds({"S", "D", "T"}));
+  EXPECT_TRUE(Tree().empty());
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// Tests of writing the versioning table file: the exact bytes, writing and reading back, the
+// byte-identical round trip, the file replaced in one step, the record count printed, files
+// per element and the source ids that must not lead a file out of the directory, and where the
+// writer goes when "ORVTemp" is not set.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "velmora/versioning/versioning_mapping.h"
+#include "velmora/versioning/versioning_testing.h"
+
+namespace {
+
+using versioning_testing::CountMessage;
+using versioning_testing::LineOf;
+using versioning_testing::Record;
+using versioning_testing::VersioningTableTest;
+
+TEST_F(VersioningTableTest, WritesOneExactLinePerElementRecordInTableOrder) {
+  const std::vector<Record> records = {
+      {"S3", "2024-05-01T10:00:00", "T3"},
+      {"REP:SOURCE:k", "D", "S3"},  // representation records are not written without the flag
+      {"a b  c", "d\te", "t  t"},   // fields written as they are, unquoted
+      {"../x", "D", "T/x"},         // a source id is only data in the table file
+      {"\xC3\xA9l\xC3\xA9ment", "", "cible"},
+  };
+  StoreAll(records);
+  EXPECT_EQ(CountMessage(5), Close("table"));
+  EXPECT_EQ(LineOf(records[0]) + LineOf(records[2]) + LineOf(records[3]) + LineOf(records[4]),
+            ReadFile("table.txt"));
+  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
+  // The table in memory is left as it was.
+  for (const Record& record : records) EXPECT_TRUE(Holds(record));
+}
+
+TEST_F(VersioningTableTest, WrittenTableReadsBackFieldForField) {
+  const std::vector<Record> records = {{"S1", "D1", "T1"}, {"S2", "D2", "T2"}, {"S3", "D3", "T3"}};
+  StoreAll(records);
+  Close("table");
+  mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+  EXPECT_EQ(0, Read("table", "MOVR_DSP_IFC"));
+  EXPECT_EQ((std::vector<std::string>{"S1", "S2", "S3"}), SourceIds());
+  for (const Record& record : records) EXPECT_TRUE(Holds(record));
+  EXPECT_TRUE(Tree().empty());
+}
+
+TEST_F(VersioningTableTest, ReadingThenWritingGivesTheSameBytes) {
+  const std::string bytes = "2kLrTQ9Uz8Xw7Y6V5U4T3S    20240501    #1203\n" + std::string(700, 'x') +
+                            "    20240502    " + std::string(400, 'y') + "\n" +
+                            "b    d  d    t    with    separators\n" + "    20240503    empty-source\n" +
+                            "last    20240504    \xE2\x82\xAC\n";
+  WriteFile("table.txt", bytes);
+  ASSERT_EQ(0, Read("table", "MOVR_DSP_IFC"));
+  Close("table");
+  EXPECT_EQ(bytes, ReadFile("table.txt"));
+}
+
+TEST_F(VersioningTableTest, CloseReplacesAnOlderFileAndLeavesNoTemporaryFile) {
+  WriteFile("table.txt", "old    D    T\n");
+  WriteFile("table.txt.tmp", "left over by an interrupted write\n");
+  Store({"S", "D", "T"});
+  Close("table");
+  EXPECT_EQ(LineOf({"S", "D", "T"}), ReadFile("table.txt"));
+  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
+}
+
+TEST_F(VersioningTableTest, FileThatCannotBeWrittenLeavesTheOlderFileWhole) {
+  WriteFile("table.txt", "old    D    T\n");
+  // A directory where the new file is written first: it cannot be opened.
+  ASSERT_TRUE(std::filesystem::create_directory(PathOf("table.txt.tmp")));
+  Store({"S", "D", "T"});
+  Close("table");
+  EXPECT_EQ("old    D    T\n", ReadFile("table.txt"));
+}
+
+TEST_F(VersioningTableTest, TableOfRepresentationsOnlyPrintsItsCountAndWritesNoFile) {
+  StoreAll({{"REP:SOURCE:k", "D", "S"}, {"REP:TARGET:k", "D", "U"}});
+  EXPECT_EQ(CountMessage(2), Close("table"));
+  EXPECT_EQ(CountMessage(2), Close("table", 1));
+  EXPECT_TRUE(Tree().empty());
+}
+
+TEST_F(VersioningTableTest, EmptyTablePrintsZeroAndWritesNoFile) {
+  EXPECT_EQ(CountMessage(0), Close("table"));
+  EXPECT_TRUE(Tree().empty());
+}
+
+TEST_F(VersioningTableTest, PerElementFilesHoldOneRecordEach) {
+  StoreAll({{"S", "D1", "T"}, {"REP:SOURCE:k", "D", "S"}, {"U", "D2", "V"}});
+  EXPECT_EQ(CountMessage(3), Close("table", 1));
+  EXPECT_EQ((std::vector<std::string>{"tableS.txt", "tableU.txt"}), Tree());
+  EXPECT_EQ(LineOf({"S", "D1", "T"}), ReadFile("tableS.txt"));
+  EXPECT_EQ(LineOf({"U", "D2", "V"}), ReadFile("tableU.txt"));
+  // A per-element file is read back by its concatenated name.
+  mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+  EXPECT_EQ(0, Read("tableU"));
+  EXPECT_EQ((std::vector<std::string>{"U"}), SourceIds());
+  EXPECT_TRUE(Holds({"U", "D2", "V"}));
+}
+
+TEST_F(VersioningTableTest, OnlySwitchValueOneSelectsPerElementFiles) {
+  StoreAll({{"S", "D1", "T"}, {"U", "D2", "V"}});
+  Close("table", 2);
+  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
+}
+
+TEST_F(VersioningTableTest, SourceIdThatIsNotAPlainNameGetsNoFileOfItsOwn) {
+  // The table directory sits one level down, with a subdirectory, so that every hostile id
+  // would have somewhere to land if it were used in a path.
+  const std::string inner = directory_ + "/inner";
+  ASSERT_TRUE(std::filesystem::create_directories(inner + "/a"));
+  ASSERT_TRUE(versioning_testing::SetEnvironment("ORVTemp", inner.c_str()));
+  const char* const hostile[] = {"../x", "a/b", "..", ".", "a\\b", "", "/x", "a/../../y"};
+  for (const char* sourceId : hostile) {
+    SCOPED_TRACE(std::string("source id '") + sourceId + "'");
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    StoreAll({{sourceId, "D", "T-hostile"}, {"ok", "D", "T-ok"}});
+    EXPECT_EQ(CountMessage(2), Close("", 1));
+    EXPECT_EQ((std::vector<std::string>{"inner", "inner/a", "inner/ok.txt"}), Tree());
+    EXPECT_EQ(LineOf({"ok", "D", "T-ok"}), ReadFile("inner/ok.txt"));
+    ASSERT_TRUE(std::filesystem::remove(inner + "/ok.txt"));
+  }
+}
+
+#if !defined(_WIN32)
+// Runs in a fresh temporary working directory, given back afterwards.
+class VersioningWithoutTempTest : public VersioningTableTest {
+ protected:
+  void SetUp() override {
+    VersioningTableTest::SetUp();
+    char* previous = getcwd(nullptr, 0);
+    ASSERT_NE(nullptr, previous);
+    previous_ = previous;
+    free(previous);
+    ASSERT_EQ(0, chdir(directory_.c_str()));
+    versioning_testing::SetEnvironment("ORVTemp", nullptr);
+  }
+  void TearDown() override {
+    EXPECT_EQ(0, chdir(previous_.c_str()));
+    VersioningTableTest::TearDown();
+  }
+  std::string previous_;
+};
+
+// "E:/" + "/" + name + ".txt" is a path relative to the working directory here (a drive on
+// Windows, which this test must not touch).
+TEST_F(VersioningWithoutTempTest, WriterUsesTheDriveDirectory) {
+  Store({"S", "D", "T"});
+  EXPECT_EQ(CountMessage(1), Close("table"));
+  EXPECT_TRUE(Tree().empty()) << "no directory E: here, so nothing is written";
+
+  ASSERT_TRUE(std::filesystem::create_directory("E:"));
+  Close("table");
+  EXPECT_EQ((std::vector<std::string>{"E:", "E:/table.txt"}), Tree());
+  EXPECT_EQ(LineOf({"S", "D", "T"}), ReadFile("E:/table.txt"));
+}
+#endif
+
+}  // namespace

@@ -30,4 +30,8 @@
 #include "velmora/versioning/ifc_mapping_data.h"
 #include "velmora/versioning/versioning_mapping.h"
 
+#include "velmora/adapters/exchange_adapter_for_material_id.h"
+#include "velmora/adapters/exchange_id_property_adapter.h"
+#include "velmora/report/data_exchange_report.h"
+
 #endif  // VELMORA_VELMORA_H_

@@ -5,6 +5,8 @@
 namespace velmora_tool {
 
 int RunCatalog();
+// Sends `count` messages and a final status to the console report; 0 when all went through.
+int RunReport(int count, char** messages);
 
 }  // namespace velmora_tool
 

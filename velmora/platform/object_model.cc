@@ -63,6 +63,7 @@ ORVMetaClass* FindOrMake(const std::string& name, Make make) {
   ORVMetaClass* meta = make();
   std::lock_guard<std::mutex> lock(registry.mutex);
   registry.metaObjectsByName.emplace(name, meta);
+  registry.everyMetaObject.push_back(meta);
   return meta;
 }
 
@@ -74,6 +75,7 @@ info_dic AddDictionary(const GUID* classId, const GUID*, const char* name, const
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   registry.metaObjectsByName[name] = metaObject;
+  registry.everyMetaObject.push_back(metaObject);
   ++registry.dictionaryEntries[name];
   return info_dic{1};
 }

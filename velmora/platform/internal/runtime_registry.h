@@ -52,6 +52,8 @@ struct LoadedModule {
 struct Registry {
   std::mutex mutex;
   std::unordered_map<std::string, ORVMetaClass*> metaObjectsByName;
+  // Every meta-object ever entered, including those a reloaded module replaced by name.
+  std::vector<ORVMetaClass*> everyMetaObject;
   std::unordered_map<std::string, int> dictionaryEntries;
   std::unordered_map<GUID, ORVMetaClass*, GuidHash> interfaces;
   std::unordered_map<BindingKey, Binding, BindingKeyHash> bindings;

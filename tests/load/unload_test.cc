@@ -1,0 +1,144 @@
+// What the module does when it is unloaded: the program opens libVelmora itself with dlopen,
+// provides a counting report component through the platform library, and checks after dlclose
+// that the report singleton gave the component back exactly once, or that nothing ran when the
+// singleton was never created. Each test runs in a process of its own.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "velmora/platform/base_unknown.h"
+#include "velmora/platform/components.h"
+
+// Only named here, to call its GetInstance through the right function type.
+class ORVDataExchangeReport;
+
+namespace {
+
+constexpr char kComponentName[] = "ORVEExchangeReport";
+constexpr char kGetInstanceSymbol[] = "_ZN21ORVDataExchangeReport11GetInstanceEv";
+constexpr char kReportIidSymbol[] = "IID_ORVIExchangeReport";
+
+struct ProbeLog {
+  int instantiations = 0;
+  int destructions = 0;
+  ORVBaseUnknown* last = nullptr;
+  GUID reportIid{};  // the module's IID_ORVIExchangeReport, copied while it is loaded
+};
+ProbeLog probeLog;
+
+// Stands for the report component. Only the module's reference counting reaches it in these
+// tests (no message is sent), so answering the report's IID with a plain object is enough.
+class ReportProbe : public ORVBaseUnknown {
+ public:
+  using ORVBaseUnknown::QueryInterface;
+  ~ReportProbe() override { ++probeLog.destructions; }
+
+  HRESULT QueryInterface(const GUID& iid, void** out) override {
+    if (out != nullptr && iid == probeLog.reportIid) {
+      AddRef();
+      *out = this;
+      return S_OK;
+    }
+    return ORVBaseUnknown::QueryInterface(iid, out);
+  }
+};
+
+ORVBaseUnknown* MakeReportProbe() {
+  ++probeLog.instantiations;
+  probeLog.last = new ReportProbe();
+  return probeLog.last;
+}
+
+// One load of the module.
+class LoadedModule {
+ public:
+  LoadedModule() : handle_(dlopen(VELMORA_MODULE_PATH, RTLD_NOW | RTLD_LOCAL)) {
+    if (handle_ == nullptr) return;
+    const auto* iid = static_cast<const GUID*>(dlsym(handle_, kReportIidSymbol));
+    if (iid != nullptr) probeLog.reportIid = *iid;
+  }
+  ~LoadedModule() {
+    if (handle_ != nullptr) dlclose(handle_);
+  }
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+
+  bool IsLoaded() const { return handle_ != nullptr; }
+
+  // The report singleton, created on the first call; null when the symbol is missing.
+  ORVDataExchangeReport* GetReportInstance() {
+    void* symbol = dlsym(handle_, kGetInstanceSymbol);
+    if (symbol == nullptr) return nullptr;
+    auto getInstance = reinterpret_cast<ORVDataExchangeReport* (*)()>(symbol);
+    return getInstance();
+  }
+
+  // dlclose, and whether the module really left the process (rather than staying mapped).
+  bool Unload() {
+    const bool closed = dlclose(handle_) == 0;
+    handle_ = nullptr;
+    void* again = dlopen(VELMORA_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
+    if (again != nullptr) dlclose(again);
+    return closed && again == nullptr;
+  }
+
+ private:
+  void* handle_;
+};
+
+class ModuleUnload : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    probeLog = ProbeLog();
+    liveBefore_ = ORVLiveObjectCount();
+  }
+  void TearDown() override { ORVUnregisterComponentFactory(kComponentName); }
+
+  long liveBefore_ = 0;
+};
+
+struct UnloadCase {
+  const char* name;
+  bool componentAvailable;
+  bool singletonCreated;
+  int instantiations;  // and so destructions at unload
+};
+
+void PrintTo(const UnloadCase& c, std::ostream* out) { *out << c.name; }
+
+class UnloadCases : public ModuleUnload, public ::testing::WithParamInterface<UnloadCase> {};
+
+TEST_P(UnloadCases, ReleasesWhatTheSingletonHeldOnce) {
+  const UnloadCase& c = GetParam();
+  if (c.componentAvailable) {
+    ASSERT_EQ(ORVRegisterComponentFactory(kComponentName, &MakeReportProbe), S_OK);
+  }
+  LoadedModule module;
+  ASSERT_TRUE(module.IsLoaded()) << dlerror();
+  if (c.singletonCreated) {
+    ORVDataExchangeReport* report = module.GetReportInstance();
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(module.GetReportInstance(), report);
+    if (c.componentAvailable) {
+      ASSERT_NE(probeLog.last, nullptr);
+      EXPECT_EQ(probeLog.last->ReferenceCount(), 1);  // held by the singleton alone
+    }
+  }
+  EXPECT_EQ(probeLog.destructions, 0);
+
+  ASSERT_TRUE(module.Unload());
+  EXPECT_EQ(probeLog.instantiations, c.instantiations);
+  EXPECT_EQ(probeLog.destructions, c.instantiations);
+  EXPECT_EQ(ORVLiveObjectCount(), liveBefore_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnloadCases,
+    ::testing::Values(UnloadCase{"SingletonWithComponent", true, true, 1},
+                      UnloadCase{"SingletonWithoutComponent", false, true, 0},
+                      UnloadCase{"SingletonNeverCreated", true, false, 0}),
+    [](const ::testing::TestParamInfo<UnloadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

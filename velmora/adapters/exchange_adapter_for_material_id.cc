@@ -1,0 +1,12 @@
+// The default material identifier: not implemented.
+#include "velmora/adapters/exchange_adapter_for_material_id.h"
+
+#include "velmora/binding/internal/meta_builders.h"
+
+VELMORA_DEFINE_CLASS_IDENTITY(ORVExchangeAdapterForMaterialId)
+
+ORVExchangeAdapterForMaterialId::ORVExchangeAdapterForMaterialId() : ORVBaseUnknown() {}
+
+ORVExchangeAdapterForMaterialId::~ORVExchangeAdapterForMaterialId() {}
+
+HRESULT ORVExchangeAdapterForMaterialId::GetMaterialUniqueId(ORVUnicodeString&) { return E_NOTIMPL; }

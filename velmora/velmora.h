@@ -27,6 +27,9 @@
 
 #include "velmora/effectivity/effectivity_types.h"
 #include "velmora/interfaces/exchange_interfaces.h"
+#include "velmora/mapping/applicative_data_mapping.h"
+#include "velmora/mapping/located_element.h"
+#include "velmora/mapping/located_element_table.h"
 #include "velmora/versioning/ifc_mapping_data.h"
 #include "velmora/versioning/versioning_mapping.h"
 

@@ -1,0 +1,175 @@
+// The StoreInputID overloads of ORVDXApplicativeDataMapping, and the walk along the chain of old
+// identifiers that carries each store on to the records of an entity's earlier identifiers.
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "velmora/mapping/applicative_data_mapping.h"
+#include "velmora/mapping/internal/record_store.h"
+
+namespace {
+
+using velmora::mapping::FindOrAddRecord;
+using OldIdMap = std::unordered_map<int, int>;
+
+// The identifiers one store has reached. Chains are short, so the first few are kept inline and
+// searched in place; a longer chain moves to a hash set and stays O(1) per step.
+class VisitedIds {
+ public:
+  explicit VisitedIds(int first) : _count(1) { _inline[0] = first; }
+
+  // True when id had not been reached yet (it now has).
+  bool Add(int id) {
+    if (_spilled.empty()) {
+      for (int i = 0; i < _count; ++i) {
+        if (_inline[i] == id) return false;
+      }
+      if (_count < kInline) {
+        _inline[_count++] = id;
+        return true;
+      }
+      _spilled.insert(_inline, _inline + _count);
+    }
+    return _spilled.insert(id).second;
+  }
+
+ private:
+  static constexpr int kInline = 8;
+  int _inline[kInline];
+  int _count;
+  std::unordered_set<int> _spilled;
+};
+
+// Calls visit(old) for each identifier along the chain of old identifiers from start, start
+// excluded, in order. The chain ends at an identifier without old identifier, at an old
+// identifier of 0, or before an identifier it has reached already: a loop is walked once.
+template <class Visit>
+void WalkOldIdChain(const OldIdMap& oldIds, int start, Visit visit) {
+  auto found = oldIds.find(start);
+  if (found == oldIds.end() || found->second == 0) return;
+  VisitedIds visited(start);
+  while (found != oldIds.end() && found->second != 0 && visited.Add(found->second)) {
+    const int old = found->second;
+    visit(old);
+    found = oldIds.find(old);
+  }
+}
+
+// Applies update to the record of id, added when missing; answers for that record alone.
+template <class Update>
+HRESULT UpdateRecord(ORVHashTabLocateElembyOstraID*& table, int id, const Update& update) {
+  HRESULT result;
+  if (LocateElembyOstraID* record = FindOrAddRecord(table, id, result)) update(*record);
+  return result;
+}
+
+// Applies update to the record of every identifier along id's chain, id excluded.
+template <class Update>
+void UpdateAlongChain(ORVHashTabLocateElembyOstraID*& table, const OldIdMap& oldIds, int id, const Update& update) {
+  WalkOldIdChain(oldIds, id, [&](int old) { UpdateRecord(table, old, update); });
+}
+
+bool HasOldId(const OldIdMap& oldIds, int id) {
+  const auto found = oldIds.find(id);
+  return found != oldIds.end() && found->second != 0;
+}
+
+// The two lists of a store: PrimaryIDs from a non-null first list, even empty; SecondaryIDs
+// from a non-null second list that is not empty. The lists may be a record's own. Read in place
+// they stay right while one record is written and neither is that record's other list; in any
+// other case copies taken before the first write give every record the lists as they were.
+class StoredLists {
+ public:
+  StoredLists(const ORVRawCollint* first, const ORVRawCollint* second) : _first(first), _second(second) {}
+
+  // Called before the first write, with the store's own record (or null) and whether records
+  // along a chain follow it.
+  void Stabilize(const LocateElembyOstraID* record, bool chained) {
+    const bool crossed = record != nullptr && (_first == &record->SecondaryIDs || _second == &record->PrimaryIDs);
+    if (!chained && !crossed) return;
+    if (_first != nullptr) {
+      _firstCopy = *_first;
+      _first = &_firstCopy;
+    }
+    if (_second != nullptr) {
+      _secondCopy = *_second;
+      _second = &_secondCopy;
+    }
+  }
+
+  void ApplyTo(LocateElembyOstraID& record) const {
+    if (_first != nullptr) record.PrimaryIDs = *_first;
+    if (_second != nullptr && _second->Size() > 0) record.SecondaryIDs = *_second;
+  }
+
+ private:
+  const ORVRawCollint* _first;
+  const ORVRawCollint* _second;
+  ORVRawCollint _firstCopy;
+  ORVRawCollint _secondCopy;
+};
+
+// The list overloads. With objects, Objects becomes a copy of them in every record of the store
+// (the array is only ever copied from, so one that is a record's own is harmless). Without,
+// inputId's Objects stay as they are and the records along the chain receive them, or nothing
+// when inputId has no record.
+HRESULT StoreListsAndObjects(ORVHashTabLocateElembyOstraID*& table, const OldIdMap& oldIds, int inputId,
+                             const ORVRawCollint* first, const ORVRawCollint* second,
+                             const std::vector<void*>* objects) {
+  HRESULT result;
+  LocateElembyOstraID* record = FindOrAddRecord(table, inputId, result);
+  const bool chained = HasOldId(oldIds, inputId);
+  StoredLists lists(first, second);
+  lists.Stabilize(record, chained);
+  std::vector<void*> ownObjects;
+  if (objects == nullptr && chained && record != nullptr) ownObjects = record->Objects;
+  const std::vector<void*>& chainObjects = objects != nullptr ? *objects : ownObjects;
+  if (record != nullptr) {
+    lists.ApplyTo(*record);
+    if (objects != nullptr) record->Objects = *objects;
+  }
+  if (chained) {
+    UpdateAlongChain(table, oldIds, inputId, [&](LocateElembyOstraID& chainedRecord) {
+      lists.ApplyTo(chainedRecord);
+      chainedRecord.Objects = chainObjects;
+    });
+  }
+  return result;
+}
+
+// The object update: a null object leaves Object as it was.
+auto SetObject(void* object) {
+  return [object](LocateElembyOstraID& record) {
+    if (object != nullptr) record.Object = object;
+  };
+}
+
+}  // namespace
+
+HRESULT ORVDXApplicativeDataMapping::StoreInputID(int inputId, ORVRawCollint*& first, ORVRawCollint*& second) {
+  return StoreListsAndObjects(_InputIDTable, _OldIDs, inputId, first, second, nullptr);
+}
+
+HRESULT ORVDXApplicativeDataMapping::StoreInputID(int inputId, ORVRawCollint*& first, ORVRawCollint*& second,
+                                                  const std::vector<void*>& objects) {
+  return StoreListsAndObjects(_InputIDTable, _OldIDs, inputId, first, second, &objects);
+}
+
+HRESULT ORVDXApplicativeDataMapping::StoreInputID(int inputId, ORVRawCollint*& first, ORVRawCollint*& second,
+                                                  const ORVListValORVBaseUnknown_var& handles) {
+  std::vector<void*> objects;
+  objects.reserve(static_cast<std::size_t>(handles.Size()));
+  for (int position = 1; position <= handles.Size(); ++position) objects.push_back(handles[position].GetPointer());
+  return StoreListsAndObjects(_InputIDTable, _OldIDs, inputId, first, second, &objects);
+}
+
+HRESULT ORVDXApplicativeDataMapping::StoreInputID(int inputId, ORVBaseUnknown_var& handle) {
+  const auto update = SetObject(handle.GetPointer());
+  const HRESULT result = UpdateRecord(_InputIDTable, inputId, update);
+  UpdateAlongChain(_InputIDTable, _OldIDs, inputId, update);
+  return result;
+}
+
+HRESULT ORVDXApplicativeDataMapping::StoreInputID(int inputId, void* object) {
+  return UpdateRecord(_InputIDTable, inputId, SetObject(object));
+}

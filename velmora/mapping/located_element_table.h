@@ -1,0 +1,85 @@
+// ORVHashTabLocateElembyOstraID: a hash table of LocateElembyOstraID records, a typed layer over
+// the platform's ORVHashTable.
+#ifndef VELMORA_MAPPING_LOCATED_ELEMENT_TABLE_H_
+#define VELMORA_MAPPING_LOCATED_ELEMENT_TABLE_H_
+
+#include "velmora/binding/export.h"
+#include "velmora/mapping/located_element.h"
+#include "velmora/platform/collections.h"
+#include "velmora/platform/hash_table.h"
+
+// A set of record pointers, none null, no two of them equal by the table's comparison, found
+// through the table's hash. The table does not own its records: RemoveAll and destruction free
+// none of them; ApplyDelete is the one operation that frees them. A copy holds the same record
+// pointers as its original, so at most one of the tables sharing records may be given to
+// ApplyDelete. The operations behave as ORVHashTable's of the same name (results included),
+// with one addition: a record always compares equal to itself, so the same record can never be
+// held twice and ApplyDelete can never free it twice.
+//
+// The typed functions are kept beside the untyped table, which calls them through small
+// trampolines at O(1) cost; the two LocateElembyOstraID_*_InputID functions are called directly.
+// Any hash and comparison work, including ones that use other tables of this kind themselves.
+class VELMORA_API ORVHashTabLocateElembyOstraID : public ORVCollecRoot {
+ public:
+  // The hash of a record: equal records must hash the same.
+  typedef unsigned int (*HashFunction)(LocateElembyOstraID* record);
+  // 0 when the two records are equal, anything else when they are not; called as
+  // compare(stored, probe).
+  typedef int (*CompareFunction)(LocateElembyOstraID* stored, LocateElembyOstraID* probe);
+
+  // An empty table with room for about dimension records before its first growth. With a null
+  // function, Insert answers -1 and Locate finds nothing.
+  ORVHashTabLocateElembyOstraID(HashFunction hash, CompareFunction compare, int dimension);
+  // The same, keeping context in the untyped table (ORVHashTable::GetContext); never used here.
+  ORVHashTabLocateElembyOstraID(HashFunction hash, CompareFunction compare, int dimension, void* context);
+  ORVHashTabLocateElembyOstraID(const ORVHashTabLocateElembyOstraID& other);
+  // Leaves other empty and usable.
+  ORVHashTabLocateElembyOstraID(ORVHashTabLocateElembyOstraID&& other) noexcept;
+  // Frees no record.
+  virtual ~ORVHashTabLocateElembyOstraID();
+
+  ORVHashTabLocateElembyOstraID& operator=(const ORVHashTabLocateElembyOstraID& other);
+  ORVHashTabLocateElembyOstraID& operator=(ORVHashTabLocateElembyOstraID&& other) noexcept;
+
+  // Non-zero when both hold the same number of records and every record of this table is held
+  // by other as the very same pointer (found with other's functions).
+  int operator==(const ORVHashTabLocateElembyOstraID& other) const;
+  int operator!=(const ORVHashTabLocateElembyOstraID& other) const;
+
+  // The record at the iterator's position: the one its last increment returned, or null.
+  LocateElembyOstraID* operator[](const ORVHashCodeIter& iter) const;
+  // An iterator before the first record; the table must outlive it and stay unchanged meanwhile.
+  ORVHashCodeIter CreateIterator() const;
+
+  // Stores record: 1 when stored (Size() grows by one); 0 when an equal record is already held
+  // (nothing stored); -1 for a null record or a table without functions.
+  int Insert(LocateElembyOstraID* record);
+  // The held record equal to probe (by the table's comparison), or null. Only the functions
+  // read the probe; the result is the table's record, never the probe.
+  LocateElembyOstraID* Locate(const LocateElembyOstraID* probe) const;
+  // Positional walk: start with bucket 1 and position 0; null after the last record.
+  LocateElembyOstraID* Next(int& bucket, int& position) const;
+  // The record after previous: the first one for null, null after the last.
+  LocateElembyOstraID* Next(const LocateElembyOstraID* previous) const;
+  // Takes every record out; frees none.
+  void RemoveAll();
+
+  int Size() const;
+  int Dimension() const;
+  int Collisions() const;
+  int Unused() const;
+
+  // Destroys and frees (with delete) every record held, then empties the table. Each record
+  // must have been allocated with new and be held by no other table that will free it.
+  void ApplyDelete();
+
+ private:
+  // Makes this table's typed functions the ones the trampolines call, for one operation.
+  class FunctionScope;
+
+  ORVHashTable _table;
+  HashFunction _hash;
+  CompareFunction _compare;
+};
+
+#endif  // VELMORA_MAPPING_LOCATED_ELEMENT_TABLE_H_

@@ -1,0 +1,326 @@
+// Tests of ORVHashTabLocateElembyOstraID: locating the stored record through a probe, the walks,
+// ApplyDelete against RemoveAll, copies and moves sharing records, tables built on a caller's
+// own hash and comparison (nested use included), and the insertion of a new record that frees
+// it when the table refuses it.
+#include "velmora/mapping/located_element_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "velmora/mapping/internal/record_store.h"
+#include "velmora/mapping/mapping_testing.h"
+
+namespace {
+
+using mapping_testing::TestObjects;
+
+LocateElembyOstraID* NewRecord(const char* text) {
+  auto* record = new LocateElembyOstraID;
+  record->InputID = text;
+  return record;
+}
+
+LocateElembyOstraID Probe(const char* text) {
+  LocateElembyOstraID probe;
+  probe.InputID = text;
+  return probe;
+}
+
+ORVHashTabLocateElembyOstraID KeyTable() {
+  return ORVHashTabLocateElembyOstraID(LocateElembyOstraID_GetHashKey_InputID, LocateElembyOstraID_Compare_InputID,
+                                       100);
+}
+
+// A record that holds a handle on its own watched object: the object's count drops back to 1
+// exactly when the record is destroyed.
+LocateElembyOstraID* NewWatchedRecord(const char* text, ORVBaseUnknown* watched) {
+  LocateElembyOstraID* record = NewRecord(text);
+  record->Handles.emplace_back(watched);
+  return record;
+}
+
+using Walk = std::set<LocateElembyOstraID*> (*)(const ORVHashTabLocateElembyOstraID&);
+
+std::set<LocateElembyOstraID*> WalkByPosition(const ORVHashTabLocateElembyOstraID& table) {
+  std::set<LocateElembyOstraID*> seen;
+  int bucket = 1;
+  int position = 0;
+  while (LocateElembyOstraID* record = table.Next(bucket, position)) EXPECT_TRUE(seen.insert(record).second);
+  return seen;
+}
+
+std::set<LocateElembyOstraID*> WalkByPrevious(const ORVHashTabLocateElembyOstraID& table) {
+  std::set<LocateElembyOstraID*> seen;
+  for (LocateElembyOstraID* record = table.Next(nullptr); record != nullptr; record = table.Next(record)) {
+    EXPECT_TRUE(seen.insert(record).second);
+  }
+  return seen;
+}
+
+std::set<LocateElembyOstraID*> WalkByIterator(const ORVHashTabLocateElembyOstraID& table) {
+  std::set<LocateElembyOstraID*> seen;
+  ORVHashCodeIter iter = table.CreateIterator();
+  while (iter++ != nullptr) EXPECT_TRUE(seen.insert(table[iter]).second);
+  return seen;
+}
+
+class LocatedElementTableTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    table.ApplyDelete();
+    EXPECT_EQ(0, table.Size());
+  }
+
+  // Inserts new records for texts; returns them in order.
+  std::vector<LocateElembyOstraID*> Fill(std::initializer_list<const char*> texts) {
+    std::vector<LocateElembyOstraID*> records;
+    for (const char* text : texts) {
+      records.push_back(NewRecord(text));
+      EXPECT_EQ(1, table.Insert(records.back())) << text;
+    }
+    return records;
+  }
+
+  ORVHashTabLocateElembyOstraID table = KeyTable();
+};
+
+TEST_F(LocatedElementTableTest, LocateAnswersTheStoredRecordNotTheProbe) {
+  const std::vector<LocateElembyOstraID*> records = Fill({"12", "7", "-3"});
+  EXPECT_EQ(3, table.Size());
+  const LocateElembyOstraID probe = Probe("12");
+  EXPECT_EQ(records[0], table.Locate(&probe));
+  const LocateElembyOstraID other = Probe("-3");
+  EXPECT_EQ(records[2], table.Locate(&other));
+  const LocateElembyOstraID padded = Probe("012");
+  EXPECT_EQ(nullptr, table.Locate(&padded));
+  EXPECT_EQ(nullptr, table.Locate(nullptr));
+}
+
+TEST_F(LocatedElementTableTest, InsertRefusesEqualAndNullRecords) {
+  Fill({"12"});
+  LocateElembyOstraID equal = Probe("12");
+  EXPECT_EQ(0, table.Insert(&equal));
+  EXPECT_EQ(-1, table.Insert(nullptr));
+  EXPECT_EQ(1, table.Size());
+}
+
+TEST_F(LocatedElementTableTest, EveryWalkVisitsEachRecordOnce) {
+  std::vector<LocateElembyOstraID*> records;
+  std::vector<std::string> texts;
+  for (int i = -50; i < 250; ++i) texts.push_back(std::to_string(i));
+  for (const std::string& text : texts) {
+    records.push_back(NewRecord(text.c_str()));
+    ASSERT_EQ(1, table.Insert(records.back()));
+  }
+  const std::set<LocateElembyOstraID*> expected(records.begin(), records.end());
+  for (Walk walk : {WalkByPosition, WalkByPrevious, WalkByIterator}) EXPECT_EQ(expected, walk(table));
+}
+
+TEST_F(LocatedElementTableTest, ApplyDeleteFreesEveryRecordAndEmptiesTheTable) {
+  for (int count : {0, 1, 3, 1000}) {
+    TestObjects objects;
+    std::vector<ORVBaseUnknown*> watched;
+    for (int i = 0; i < count; ++i) {
+      watched.push_back(objects.Make());
+      ASSERT_EQ(1, table.Insert(NewWatchedRecord(std::to_string(i).c_str(), watched.back())));
+    }
+    table.ApplyDelete();
+    EXPECT_EQ(0, table.Size()) << count;
+    for (ORVBaseUnknown* object : watched) ASSERT_EQ(1, object->ReferenceCount()) << count;
+    // Still usable afterwards.
+    LocateElembyOstraID* again = NewRecord("again");
+    EXPECT_EQ(1, table.Insert(again));
+    table.ApplyDelete();
+  }
+}
+
+TEST_F(LocatedElementTableTest, RemoveAllAndDestructionFreeNoRecord) {
+  TestObjects objects;
+  ORVBaseUnknown* watched = objects.Make();
+  LocateElembyOstraID* kept = NewWatchedRecord("1", watched);
+  LocateElembyOstraID* alsoKept = NewWatchedRecord("2", watched);
+  {
+    ORVHashTabLocateElembyOstraID local = KeyTable();
+    ASSERT_EQ(1, local.Insert(kept));
+    ASSERT_EQ(1, local.Insert(alsoKept));
+    ASSERT_EQ(1, table.Insert(alsoKept));
+    local.RemoveAll();
+    EXPECT_EQ(0, local.Size());
+    ASSERT_EQ(1, local.Insert(kept));
+  }
+  EXPECT_EQ(3, watched->ReferenceCount());
+  delete kept;  // the only owner left; alsoKept goes with the fixture's table
+}
+
+TEST_F(LocatedElementTableTest, CopiesHoldTheSameRecords) {
+  const std::vector<LocateElembyOstraID*> records = Fill({"12", "7", "-3"});
+  ORVHashTabLocateElembyOstraID copied(table);
+  ORVHashTabLocateElembyOstraID assigned = KeyTable();
+  assigned = table;
+  const ORVHashTabLocateElembyOstraID& itself = assigned;
+  assigned = itself;
+  for (const ORVHashTabLocateElembyOstraID* copy : {&copied, &assigned}) {
+    EXPECT_EQ(3, copy->Size());
+    EXPECT_TRUE(*copy == table);
+    EXPECT_FALSE(*copy != table);
+    for (LocateElembyOstraID* record : records) EXPECT_EQ(record, copy->Locate(record));
+  }
+  // An equal text in a different record makes the tables differ.
+  ORVHashTabLocateElembyOstraID lookalike = KeyTable();
+  LocateElembyOstraID twins[3];
+  for (int i = 0; i < 3; ++i) {
+    twins[i].InputID = records[static_cast<std::size_t>(i)]->InputID;
+    ASSERT_EQ(1, lookalike.Insert(&twins[i]));
+  }
+  EXPECT_FALSE(lookalike == table);
+  EXPECT_TRUE(lookalike != table);
+  // One table frees the shared records; the others are only emptied, never walked.
+  copied.RemoveAll();
+  assigned.RemoveAll();
+  lookalike.RemoveAll();
+}
+
+TEST_F(LocatedElementTableTest, MovesTakeTheRecordsAndLeaveAUsableTable) {
+  const std::vector<LocateElembyOstraID*> records = Fill({"12", "7"});
+  ORVHashTabLocateElembyOstraID moved(std::move(table));
+  EXPECT_EQ(2, moved.Size());
+  EXPECT_EQ(records[1], moved.Locate(records[1]));
+  EXPECT_EQ(0, table.Size());
+  ORVHashTabLocateElembyOstraID assigned = KeyTable();
+  assigned = std::move(moved);
+  EXPECT_EQ(records[0], assigned.Locate(records[0]));
+  // The emptied tables keep their functions.
+  Fill({"5"});
+  const LocateElembyOstraID probe = Probe("5");
+  EXPECT_NE(nullptr, table.Locate(&probe));
+  EXPECT_EQ(1, moved.Insert(NewRecord("6")));
+  moved.ApplyDelete();
+  assigned.ApplyDelete();
+}
+
+TEST_F(LocatedElementTableTest, StatisticsForward) {
+  Fill({"1", "2", "3", "4"});
+  EXPECT_EQ(table.Size(), table.Dimension() - table.Unused() + table.Collisions());
+  EXPECT_GE(table.Dimension(), 100);
+}
+
+// A caller's own functions: keys compared without regard to case, and hashed alike.
+std::string Lower(const ORVUnicodeString& text) {
+  std::string lower = text.ConvertToChar();
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+unsigned int HashIgnoringCase(LocateElembyOstraID* record) {
+  return ORVUnicodeString(Lower(record->InputID).c_str()).ComputeHashKey();
+}
+int CompareIgnoringCase(LocateElembyOstraID* stored, LocateElembyOstraID* probe) {
+  return Lower(stored->InputID) == Lower(probe->InputID) ? 0 : 1;
+}
+
+TEST(LocatedElementTableFunctionsTest, TablesUseTheirOwnFunctions) {
+  ORVHashTabLocateElembyOstraID exact = KeyTable();
+  ORVHashTabLocateElembyOstraID caseless(HashIgnoringCase, CompareIgnoringCase, 10);
+  LocateElembyOstraID upper = Probe("AB");
+  ASSERT_EQ(1, exact.Insert(&upper));
+  ASSERT_EQ(1, caseless.Insert(&upper));
+  LocateElembyOstraID lower = Probe("ab");
+  EXPECT_EQ(nullptr, exact.Locate(&lower));
+  EXPECT_EQ(&upper, caseless.Locate(&lower));
+  EXPECT_EQ(0, caseless.Insert(&lower));
+  EXPECT_EQ(1, exact.Insert(&lower));
+  // A copy keeps the functions of its original.
+  ORVHashTabLocateElembyOstraID copy(caseless);
+  const LocateElembyOstraID mixed = Probe("aB");
+  EXPECT_EQ(&upper, copy.Locate(&mixed));
+  EXPECT_EQ(&upper, caseless.Next(nullptr));
+  EXPECT_EQ(nullptr, caseless.Next(&mixed));
+}
+
+TEST(LocatedElementTableFunctionsTest, TableWithoutFunctionsHoldsNothing) {
+  ORVHashTabLocateElembyOstraID table(nullptr, nullptr, 100);
+  LocateElembyOstraID record = Probe("1");
+  EXPECT_EQ(-1, table.Insert(&record));
+  EXPECT_EQ(nullptr, table.Locate(&record));
+  EXPECT_EQ(0, table.Size());
+}
+
+TEST(LocatedElementTableFunctionsTest, ARecordIsAlwaysEqualToItself) {
+  // A comparison that never matches would otherwise let one record in twice, and ApplyDelete
+  // would free it twice.
+  ORVHashTabLocateElembyOstraID table([](LocateElembyOstraID*) { return 1u; },
+                                      [](LocateElembyOstraID*, LocateElembyOstraID*) { return 1; }, 100);
+  LocateElembyOstraID* record = NewRecord("1");
+  EXPECT_EQ(1, table.Insert(record));
+  EXPECT_EQ(0, table.Insert(record));
+  EXPECT_EQ(1, table.Size());
+  table.ApplyDelete();
+}
+
+// Nested use: the comparison of one table searches another table with other functions. Every
+// record of the outer table sits in one bucket, so each search compares several of them, and
+// a comparison made after an inner search must still be the outer table's exact one.
+ORVHashTabLocateElembyOstraID* g_inner = nullptr;
+int g_innerSearches = 0;
+int CompareAfterInnerSearch(LocateElembyOstraID* stored, LocateElembyOstraID* probe) {
+  const LocateElembyOstraID innerProbe = Probe("X");
+  if (g_inner->Locate(&innerProbe) != nullptr) ++g_innerSearches;
+  return stored->InputID == probe->InputID ? 0 : 1;
+}
+
+TEST(LocatedElementTableFunctionsTest, NestedSearchesKeepEachTablesFunctions) {
+  ORVHashTabLocateElembyOstraID inner(HashIgnoringCase, CompareIgnoringCase, 10);
+  LocateElembyOstraID innerRecord = Probe("x");
+  ASSERT_EQ(1, inner.Insert(&innerRecord));
+  g_inner = &inner;
+  g_innerSearches = 0;
+
+  ORVHashTabLocateElembyOstraID outer([](LocateElembyOstraID*) { return 7u; }, CompareAfterInnerSearch, 10);
+  LocateElembyOstraID records[4];
+  const char* texts[] = {"AB", "Ab", "aB", "ab"};
+  for (int i = 0; i < 4; ++i) {
+    records[i].InputID = texts[i];
+    ASSERT_EQ(1, outer.Insert(&records[i])) << texts[i];
+  }
+  for (int i = 0; i < 4; ++i) {
+    const LocateElembyOstraID probe = Probe(texts[i]);
+    EXPECT_EQ(&records[i], outer.Locate(&probe)) << texts[i];
+  }
+  EXPECT_GT(g_innerSearches, 4);
+  g_inner = nullptr;
+}
+
+TEST(InsertNewRecordTest, ARefusedRecordIsFreedAtOnce) {
+  TestObjects objects;
+  ORVBaseUnknown* keptWatch = objects.Make();
+  ORVBaseUnknown* refusedWatch = objects.Make();
+  struct Case {
+    const char* name;
+    ORVHashTabLocateElembyOstraID::HashFunction hash;
+    ORVHashTabLocateElembyOstraID::CompareFunction compare;
+    const char* secondText;
+  };
+  const Case cases[] = {
+      {"same key", LocateElembyOstraID_GetHashKey_InputID, LocateElembyOstraID_Compare_InputID, "1"},
+      {"functions that find everything equal", [](LocateElembyOstraID*) { return 3u; },
+       [](LocateElembyOstraID*, LocateElembyOstraID*) { return 0; }, "2"},
+  };
+  for (const Case& c : cases) {
+    ORVHashTabLocateElembyOstraID table(c.hash, c.compare, 100);
+    LocateElembyOstraID* kept = NewWatchedRecord("1", keptWatch);
+    EXPECT_EQ(S_OK, velmora::mapping::InsertNewRecord(table, kept)) << c.name;
+    EXPECT_EQ(E_FAIL, velmora::mapping::InsertNewRecord(table, NewWatchedRecord(c.secondText, refusedWatch)))
+        << c.name;
+    EXPECT_EQ(1, refusedWatch->ReferenceCount()) << c.name << ": the refused record is not freed";
+    EXPECT_EQ(1, table.Size()) << c.name;
+    EXPECT_EQ(kept, table.Locate(kept)) << c.name;
+    EXPECT_EQ(2, keptWatch->ReferenceCount()) << c.name;
+    table.ApplyDelete();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// Test helpers of the mapping folder: runtime objects whose reference counts the tests watch,
+// integer lists built from braces and read back as vectors, and a fixture that runs each test
+// on a fresh singleton and checks that every runtime object is gone at the end.
+#ifndef VELMORA_MAPPING_MAPPING_TESTING_H_
+#define VELMORA_MAPPING_MAPPING_TESTING_H_
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "velmora/mapping/applicative_data_mapping.h"
+#include "velmora/platform/base_unknown.h"
+#include "velmora/platform/collections.h"
+
+namespace mapping_testing {
+
+// Runtime objects made for one test, each holding only its creator's reference until the end.
+class TestObjects {
+ public:
+  TestObjects() = default;
+  TestObjects(const TestObjects&) = delete;
+  TestObjects& operator=(const TestObjects&) = delete;
+  ~TestObjects() { ReleaseAll(); }
+
+  // A new object with reference count 1, released by ReleaseAll.
+  ORVBaseUnknown* Make() {
+    _objects.push_back(new ORVBaseUnknown);
+    return _objects.back();
+  }
+  void ReleaseAll() {
+    for (ORVBaseUnknown* object : _objects) object->Release();
+    _objects.clear();
+  }
+
+ private:
+  std::vector<ORVBaseUnknown*> _objects;
+};
+
+inline ORVRawCollint Ints(std::initializer_list<int> values) {
+  ORVRawCollint list;
+  for (int value : values) list.Append(value);
+  return list;
+}
+
+inline std::vector<int> Values(const ORVRawCollint& list) {
+  std::vector<int> values;
+  for (int position = 1; position <= list.Size(); ++position) values.push_back(list[position]);
+  return values;
+}
+
+// Each test gets the singleton fresh; at the end it is deleted, the test's objects released,
+// and no runtime object may be left alive: a reference taken by the mapping would show here.
+class MappingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _liveBefore = ORVLiveObjectCount();
+    mapping = ORVDXApplicativeDataMapping::CreateInstance();
+  }
+  void TearDown() override {
+    ORVDXApplicativeDataMapping::DeleteInstance();
+    objects.ReleaseAll();
+    EXPECT_EQ(_liveBefore, ORVLiveObjectCount());
+  }
+
+  ORVDXApplicativeDataMapping* mapping = nullptr;
+  TestObjects objects;
+  // Named null list pointers, as the list overloads take them by reference.
+  ORVRawCollint* noList = nullptr;
+
+ private:
+  long _liveBefore = 0;
+};
+
+}  // namespace mapping_testing
+
+#endif  // VELMORA_MAPPING_MAPPING_TESTING_H_

@@ -1,6 +1,7 @@
 // Start-up of the module: the module object built from the registration list, then the two
 // load-time flags, in this order (the order of the static initialisers below); and the internal
 // marker export.
+#include <cstddef>
 #include <cstdint>
 
 #include "velmora/binding/export.h"
@@ -27,6 +28,28 @@ const ORVRegistrationFunction registrationList[] = {
 #undef VELMORA_TIE
 
 constexpr std::size_t registrationListSize = sizeof(registrationList) / sizeof(registrationList[0]);
+
+// The places written in the catalogue, in the order of its lines: the registration list is in
+// place order exactly when they count 1, 2, 3 ... 67.
+#define VELMORA_INTERFACE(place, ...) place,
+#define VELMORA_TIE(place, C) place,
+constexpr int cataloguePlaces[] = {
+#include "velmora/interfaces/interface_catalogue.def"
+};
+#undef VELMORA_INTERFACE
+#undef VELMORA_TIE
+
+constexpr bool PlacesCountFromOne() {
+  for (std::size_t index = 0; index < sizeof(cataloguePlaces) / sizeof(cataloguePlaces[0]); ++index) {
+    if (cataloguePlaces[index] != static_cast<int>(index) + 1) return false;
+  }
+  return true;
+}
+
+static_assert(sizeof(cataloguePlaces) / sizeof(cataloguePlaces[0]) == 67,
+              "the catalogue has 63 interface lines and 4 tie lines");
+static_assert(PlacesCountFromOne(), "catalogue lines must stand in place order, places 1 to 67");
+static_assert(registrationListSize == 69, "the registration list is a null entry, 67 functions, a null entry");
 
 ORVOMModuleInfo RegistrationListRange() {
   return ORVOMModuleInfo{&registrationList[0], &registrationList[registrationListSize - 1]};

@@ -3,13 +3,16 @@
 #ifndef VELMORA_EFFECTIVITY_EFFECTIVITY_TYPES_H_
 #define VELMORA_EFFECTIVITY_EFFECTIVITY_TYPES_H_
 
+#include <cstdint>
+
 #include "velmora/binding/export.h"
 #include "velmora/platform/list_values.h"
 #include "velmora/platform/unicode_string.h"
 
 // Classification of an element: single bits, except EffectivityCondition, the union of the two
-// condition bits (12 = 4 | 8).
-enum EffectivityType {
+// condition bits (12 = 4 | 8). Its underlying type is fixed so that any 32-bit value an element
+// of another module reports is a valid value.
+enum EffectivityType : std::int32_t {
   EffectivityUnknown = 1,
   EffectivityRangeCondition = 4,
   EffectivityVariabilityCondition = 8,
@@ -20,8 +23,9 @@ enum EffectivityType {
 };
 
 // Operator by which a condition combines its parameters. 1 means no operator was given; any
-// other value is the application's and is stored and reported unchanged.
-enum ConditionOperator {
+// other value is the application's and is stored and reported unchanged, which the fixed
+// underlying type makes valid for every 32-bit value.
+enum ConditionOperator : std::int32_t {
   ConditionOperatorUnset = 1,
   ConditionOperatorAnd = 2,
   ConditionOperatorOr = 3,

@@ -1,0 +1,127 @@
+// The condition element: its fields, queries and the classification of its parameters.
+#include "velmora/effectivity/condition_effectivity_element.h"
+
+#include "velmora/binding/internal/meta_builders.h"
+
+VELMORA_DEFINE_CLASS_IDENTITY(ORVExchangeConditionEffectivityElement)
+
+namespace {
+
+constexpr int kConditionBits = EffectivityRangeCondition | EffectivityVariabilityCondition;
+
+bool HasConditionBit(int type) { return (type & kConditionBits) != 0; }
+
+// The condition kind that a parameter of type `type` stands for: ranges for date intervals and
+// serials, variability for variability elements; other types as they are.
+int ConditionKindOf(int type) {
+  switch (type) {
+    case EffectivityDateInterval:
+    case EffectivitySerial:
+      return EffectivityRangeCondition;
+    case EffectivityVariability:
+      return EffectivityVariabilityCondition;
+    default:
+      return type;
+  }
+}
+
+}  // namespace
+
+ORVExchangeConditionEffectivityElement::ORVExchangeConditionEffectivityElement()
+    : ORVExchangeEffectivityElementAdapter(),
+      Type(EffectivityCondition),
+      Indication(1),
+      Context(),
+      Operator(ConditionOperatorUnset),
+      Parameters() {}
+
+ORVExchangeConditionEffectivityElement::ORVExchangeConditionEffectivityElement(const unsigned char& indication,
+                                                                               const ORVUnicodeString& context)
+    : ORVExchangeEffectivityElementAdapter(),
+      Type(EffectivityCondition),
+      Indication(indication),
+      Context(context),
+      Operator(ConditionOperatorUnset),
+      Parameters() {}
+
+ORVExchangeConditionEffectivityElement::ORVExchangeConditionEffectivityElement(
+    const ORVExchangeConditionEffectivityElement& other)
+    : ORVExchangeEffectivityElementAdapter(other),
+      Type(other.Type),
+      Indication(other.Indication),
+      Context(other.Context),
+      Operator(other.Operator),
+      Parameters(other.Parameters) {}
+
+ORVExchangeConditionEffectivityElement::~ORVExchangeConditionEffectivityElement() {
+  Parameters.RemoveAll(ORVCollec::ReleaseAllocatedMemory);
+}
+
+ORVExchangeConditionEffectivityElement& ORVExchangeConditionEffectivityElement::operator=(
+    const ORVExchangeConditionEffectivityElement& other) {
+  ORVExchangeEffectivityElementAdapter::operator=(other);
+  Type = other.Type;
+  Indication = other.Indication;
+  Context = other.Context;
+  Operator = other.Operator;
+  Parameters = other.Parameters;
+  return *this;
+}
+
+void ORVExchangeConditionEffectivityElement::SetConditionOperator(const ConditionOperator& conditionOperator) {
+  Operator = conditionOperator;
+}
+
+void ORVExchangeConditionEffectivityElement::SetConditionParameters(
+    ORVListValORVIExchangeEffectivityElement_var& parameters) {
+  if (&parameters == &Parameters) {
+    // Classifying the condition's own list would append to it while walking it, without end.
+    ORVListValORVIExchangeEffectivityElement_var own(Parameters);
+    SetConditionParameters(own);
+    return;
+  }
+  int type = EffectivityUnknown;
+  for (int position = 1; position <= parameters.Size(); ++position) {
+    ORVIExchangeEffectivityElement_var& parameter = parameters[position];
+    if (ORVBaseUnknown_var::equal_to_symmetric(nullptr, parameter.GetPointer())) continue;
+    // A parameter that does not answer the query leaves its type unknown.
+    EffectivityType reported = EffectivityUnknown;
+    parameter->GetEffectivityType(reported);
+    if (reported == EffectivityUnknown) continue;
+    if (reported != type) {
+      const int kind = ConditionKindOf(reported);
+      if (HasConditionBit(kind)) type = HasConditionBit(type) ? (type | kind) : kind;
+    }
+    Parameters.Append(parameter);
+  }
+  if (!HasConditionBit(type)) type = EffectivityCondition;
+  Type = static_cast<EffectivityType>(type);
+}
+
+HRESULT ORVExchangeConditionEffectivityElement::GetEffectivityType(EffectivityType& type) {
+  type = Type;
+  return S_OK;
+}
+
+HRESULT ORVExchangeConditionEffectivityElement::GetEffectivityIndication(unsigned char& indication) {
+  indication = Indication;
+  return S_OK;
+}
+
+HRESULT ORVExchangeConditionEffectivityElement::GetEffectivityContext(ORVUnicodeString& context) {
+  context = Context;
+  return S_OK;
+}
+
+HRESULT ORVExchangeConditionEffectivityElement::GetEffectivityConditionOperator(ConditionOperator& conditionOperator) {
+  if (Operator == ConditionOperatorUnset) return S_FALSE;
+  conditionOperator = Operator;
+  return S_OK;
+}
+
+HRESULT ORVExchangeConditionEffectivityElement::GetEffectivityConditionParameters(
+    ORVListValORVIExchangeEffectivityElement_var& parameters) {
+  if (Parameters.Size() == 0) return S_FALSE;
+  parameters = Parameters;
+  return S_OK;
+}

@@ -1,0 +1,55 @@
+// The date-interval element.
+#include "velmora/effectivity/date_interval_effectivity_element.h"
+
+#include "velmora/binding/internal/meta_builders.h"
+#include "velmora/effectivity/internal/effectivity_range.h"
+
+VELMORA_DEFINE_CLASS_IDENTITY(ORVExchangeDateIntervalEffectivityElement)
+
+ORVExchangeDateIntervalEffectivityElement::ORVExchangeDateIntervalEffectivityElement(const unsigned char& indication,
+                                                                                     const ORVUnicodeString& context)
+    : ORVExchangeEffectivityElementAdapter(), Indication(indication), Context(context), StartDate(), EndDate() {}
+
+ORVExchangeDateIntervalEffectivityElement::ORVExchangeDateIntervalEffectivityElement(
+    const ORVExchangeDateIntervalEffectivityElement& other)
+    : ORVExchangeEffectivityElementAdapter(other),
+      Indication(other.Indication),
+      Context(other.Context),
+      StartDate(other.StartDate),
+      EndDate(other.EndDate) {}
+
+ORVExchangeDateIntervalEffectivityElement::~ORVExchangeDateIntervalEffectivityElement() {}
+
+ORVExchangeDateIntervalEffectivityElement& ORVExchangeDateIntervalEffectivityElement::operator=(
+    const ORVExchangeDateIntervalEffectivityElement& other) {
+  ORVExchangeEffectivityElementAdapter::operator=(other);
+  Indication = other.Indication;
+  Context = other.Context;
+  StartDate = other.StartDate;
+  EndDate = other.EndDate;
+  return *this;
+}
+
+void ORVExchangeDateIntervalEffectivityElement::SetStartDate(const ORVUnicodeString& date) { StartDate = date; }
+
+void ORVExchangeDateIntervalEffectivityElement::SetEndDate(const ORVUnicodeString& date) { EndDate = date; }
+
+HRESULT ORVExchangeDateIntervalEffectivityElement::GetEffectivityType(EffectivityType& type) {
+  type = EffectivityDateInterval;
+  return S_OK;
+}
+
+HRESULT ORVExchangeDateIntervalEffectivityElement::GetEffectivityIndication(unsigned char& indication) {
+  indication = Indication;
+  return S_OK;
+}
+
+HRESULT ORVExchangeDateIntervalEffectivityElement::GetEffectivityContext(ORVUnicodeString& context) {
+  context = Context;
+  return S_OK;
+}
+
+HRESULT ORVExchangeDateIntervalEffectivityElement::GetDateIntervalEffectivity(ORVUnicodeString& start,
+                                                                              ORVUnicodeString& end) {
+  return velmora::effectivity::ReportRange(StartDate, EndDate, start, end);
+}

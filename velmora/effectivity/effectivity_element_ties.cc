@@ -1,0 +1,68 @@
+// The four effectivity element ties: the forwarding operations, the tie classes compiled once,
+// their creation functions and their registration functions, one set per tie line of the
+// interface catalogue.
+#include "velmora/effectivity/effectivity_element_ties.h"
+
+#include "velmora/binding/internal/module_object.h"
+#include "velmora/binding/internal/tie_members.h"
+
+template <class C>
+TIEORVIExchangeEffectivityElement<C>::TIEORVIExchangeEffectivityElement(ORVBaseUnknown* implementation,
+                                                                        ORVBaseUnknown* second)
+    : ORVTie<ORVIExchangeEffectivityElement, C>(implementation, second) {}
+
+template <class C>
+HRESULT TIEORVIExchangeEffectivityElement<C>::GetEffectivityType(EffectivityType& type) {
+  return this->Element()->GetEffectivityType(type);
+}
+
+template <class C>
+HRESULT TIEORVIExchangeEffectivityElement<C>::GetEffectivityIndication(unsigned char& indication) {
+  return this->Element()->GetEffectivityIndication(indication);
+}
+
+template <class C>
+HRESULT TIEORVIExchangeEffectivityElement<C>::GetEffectivityContext(ORVUnicodeString& context) {
+  return this->Element()->GetEffectivityContext(context);
+}
+
+template <class C>
+HRESULT TIEORVIExchangeEffectivityElement<C>::GetEffectivityConditionOperator(ConditionOperator& conditionOperator) {
+  return this->Element()->GetEffectivityConditionOperator(conditionOperator);
+}
+
+template <class C>
+HRESULT TIEORVIExchangeEffectivityElement<C>::GetEffectivityConditionParameters(
+    ORVListValORVIExchangeEffectivityElement_var& parameters) {
+  return this->Element()->GetEffectivityConditionParameters(parameters);
+}
+
+template <class C>
+HRESULT TIEORVIExchangeEffectivityElement<C>::GetDateIntervalEffectivity(ORVUnicodeString& start,
+                                                                         ORVUnicodeString& end) {
+  return this->Element()->GetDateIntervalEffectivity(start, end);
+}
+
+template <class C>
+HRESULT TIEORVIExchangeEffectivityElement<C>::GetSerialEffectivity(ORVUnicodeString& start, ORVUnicodeString& end) {
+  return this->Element()->GetSerialEffectivity(start, end);
+}
+
+template <class C>
+HRESULT TIEORVIExchangeEffectivityElement<C>::GetVariabilityEffectivity(ORVExchangeVariabilityEffectivityInfos& infos) {
+  return this->Element()->GetVariabilityEffectivity(infos);
+}
+
+#define VELMORA_INTERFACE(...)
+#define VELMORA_TIE(place, C)                                                                                       \
+  template class ORVTie<ORVIExchangeEffectivityElement, C>;                                                         \
+  template class TIEORVIExchangeEffectivityElement<C>;                                                              \
+  extern "C" VELMORA_API ORVBaseUnknown* CreateTIEORVIExchangeEffectivityElement##C(ORVBaseUnknown* implementation, \
+                                                                                    ORVBaseUnknown* second) {       \
+    return velmora::binding::CreateTie<TIEORVIExchangeEffectivityElement<C>>(implementation, second);               \
+  }                                                                                                                 \
+  ORVOMModule* velmora::binding::RegisterTie_##C() {                                                                \
+    return velmora::binding::RegisterTie<ORVIExchangeEffectivityElement, C>(                                        \
+        &CreateTIEORVIExchangeEffectivityElement##C);                                                               \
+  }
+#include "velmora/interfaces/interface_catalogue.def"

@@ -1,0 +1,146 @@
+// The members of ORVHandleList, compiled once for each of the six handle classes that have a
+// list.
+//
+// Entries are always taken out of the raw collection before they are released: releasing a
+// reference can destroy an object, and whatever that object owned (possibly the very list being
+// copied, as when a caller passes its list of conditions to one of them to receive its
+// parameters) must not be read afterwards.
+#include "velmora/interfaces/handle_lists.h"
+
+#include <memory>
+
+#include "velmora/platform/base_unknown_var.h"
+
+namespace {
+
+// Frees the entry handles that `entries` points to, from the last position to the first; each
+// handle gives back the reference it owns.
+template <class Handle>
+void ReleaseEntries(ORVRawCollPV& entries) {
+  for (int position = entries.Size(); position >= 1; --position) {
+    ::delete static_cast<Handle*>(entries[position]);
+  }
+}
+
+}  // namespace
+
+template <class Handle>
+ORVHandleList<Handle>::ORVHandleList() : _entries(0) {}
+
+template <class Handle>
+ORVHandleList<Handle>::ORVHandleList(int capacity) : _entries(capacity) {}
+
+template <class Handle>
+ORVHandleList<Handle>::ORVHandleList(int capacity, int) : _entries(capacity) {}
+
+template <class Handle>
+ORVHandleList<Handle>::ORVHandleList(const ORVHandleList& other) : ORVCollecRoot(), _entries(other.Size()) {
+  try {
+    for (int position = 1; position <= other.Size(); ++position) AppendCopy(other[position]);
+  } catch (...) {
+    ReleaseEntries<Handle>(_entries);
+    throw;
+  }
+}
+
+template <class Handle>
+ORVHandleList<Handle>::~ORVHandleList() {
+  ReleaseEntries<Handle>(_entries);
+}
+
+template <class Handle>
+ORVHandleList<Handle>& ORVHandleList<Handle>::operator=(const ORVHandleList& other) {
+  if (&other == this) return *this;
+  // `other` is read whole before anything of this list is released.
+  ORVRawCollPV previous(_entries);
+  _entries.RemoveAll(ORVCollec::KeepAllocatedMemory);
+  try {
+    const int count = other.Size();
+    for (int position = 1; position <= count; ++position) AppendCopy(other[position]);
+  } catch (...) {
+    ReleaseEntries<Handle>(_entries);
+    _entries = previous;
+    throw;
+  }
+  ReleaseEntries<Handle>(previous);
+  return *this;
+}
+
+template <class Handle>
+int ORVHandleList<Handle>::operator!=(const ORVHandleList& other) const {
+  if (&other == this) return 0;
+  if (Size() != other.Size()) return 1;
+  for (int position = 1; position <= Size(); ++position) {
+    if (!ORVBaseUnknown_var::equal_to((*this)[position].GetPointer(), other[position].GetPointer())) return 1;
+  }
+  return 0;
+}
+
+template <class Handle>
+int ORVHandleList<Handle>::operator==(const ORVHandleList& other) const {
+  return (*this != other) == 0 ? 1 : 0;
+}
+
+template <class Handle>
+Handle& ORVHandleList<Handle>::operator[](int position) {
+  return *static_cast<Handle*>(_entries[position]);
+}
+
+template <class Handle>
+const Handle& ORVHandleList<Handle>::operator[](int position) const {
+  const ORVRawCollPV& entries = _entries;
+  return *static_cast<const Handle*>(entries[position]);
+}
+
+template <class Handle>
+void ORVHandleList<Handle>::Append(const Handle& handle) {
+  AppendCopy(handle);
+}
+
+template <class Handle>
+void ORVHandleList<Handle>::RemoveAll(ORVCollec::MemoryHandling mode) {
+  ORVRawCollPV previous(_entries);
+  _entries.RemoveAll(mode);
+  ReleaseEntries<Handle>(previous);
+}
+
+template <class Handle>
+int ORVHandleList<Handle>::Size() const {
+  return _entries.Size();
+}
+
+template <class Handle>
+void ORVHandleList<Handle>::AppendEntries(const ORVHandleList& other) {
+  const int count = other.Size();
+  for (int position = 1; position <= count; ++position) AppendCopy(other[position]);
+}
+
+template <class Handle>
+int ORVHandleList<Handle>::LocateEntry(const Handle& handle, int from) const {
+  for (int position = from < 1 ? 1 : from; position <= Size(); ++position) {
+    if (ORVBaseUnknown_var::equal_to((*this)[position].GetPointer(), handle.GetPointer())) return position;
+  }
+  return 0;
+}
+
+template <class Handle>
+void ORVHandleList<Handle>::RemoveEntry(int position) {
+  Handle* entry = &(*this)[position];
+  _entries.RemovePosition(position);
+  ::delete entry;
+}
+
+template <class Handle>
+void ORVHandleList<Handle>::AppendCopy(const Handle& handle) {
+  // The copy adds its own reference and casts it to the list's interface.
+  std::unique_ptr<Handle> entry(::new Handle(handle));
+  _entries.Append(entry.get());
+  entry.release();
+}
+
+template class ORVHandleList<ORVIExchangeEffectivityElement_var>;
+template class ORVHandleList<ORVIExchangeGroup_var>;
+template class ORVHandleList<ORVIExchangeInputDocument_var>;
+template class ORVHandleList<ORVIExchangeLayerFilter_var>;
+template class ORVHandleList<ORVIExchangeProperty_var>;
+template class ORVHandleList<ORVIExchangeRepCameraProperties_var>;

@@ -3,19 +3,13 @@
 // and by target, beside two std::unordered_map doing the same storing and locating, so that one
 // run gives the ratio. Both should grow linearly with n.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#if defined(_WIN32)
-#include <direct.h>
-#include <io.h>
-#endif
-
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "velmora/platform/scratch_testing.h"
 #include "velmora/platform/unicode_string.h"
 #include "velmora/versioning/versioning_mapping.h"
 
@@ -39,29 +33,13 @@ struct Records {
   std::vector<ORVUnicodeString> targets;
 };
 
-// Sets (value not null) or unsets an environment variable.
-void SetEnvironment(const char* name, const char* value) {
-#if defined(_WIN32)
-  _putenv_s(name, value != nullptr ? value : "");
-#else
-  if (value != nullptr) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
-#endif
-}
+using scratch_testing::SetEnvironment;
 
 // A temporary directory given as "ORVTemp" for the life of the object.
 class TemporaryTableDirectory {
  public:
   TemporaryTableDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
-#if defined(_WIN32)
-    if (_mktemp_s(&pattern[0], pattern.size() + 1) == 0 && _mkdir(pattern.c_str()) == 0) path_ = pattern;
-#else
-    if (mkdtemp(&pattern[0]) != nullptr) path_ = pattern;
-#endif
+    path_ = scratch_testing::MakeTemporaryDirectory("velmora-bench");
     SetEnvironment("ORVTemp", path_.c_str());
   }
   ~TemporaryTableDirectory() {

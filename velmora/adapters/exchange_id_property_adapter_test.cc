@@ -5,13 +5,13 @@
 // the UniqueIdSeparator tests run in a process started without it (the default) and in
 // processes started with it (CMakeLists.txt), and each skips itself in the other kind.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <climits>
 #include <string>
 
 #include "velmora/adapters/exchange_id_property_adapter.h"
 #include "velmora/interfaces/exchange_interfaces.h"
+#include "velmora/platform/scratch_testing.h"
 
 namespace {
 
@@ -124,9 +124,9 @@ class UniqueIdSeparator : public IdPropertyAdapterTest {
  protected:
   void TearDown() override {
     if (startedWithGenericNaming) {
-      setenv(kGenericNaming, "1", 1);
+      scratch_testing::SetEnvironment(kGenericNaming, "1");
     } else {
-      unsetenv(kGenericNaming);
+      scratch_testing::SetEnvironment(kGenericNaming, nullptr);
     }
     IdPropertyAdapterTest::TearDown();
   }
@@ -135,9 +135,9 @@ class UniqueIdSeparator : public IdPropertyAdapterTest {
   // value at load counts.
   void CheckCases(bool withDash) {
     if (startedWithGenericNaming) {
-      unsetenv(kGenericNaming);
+      scratch_testing::SetEnvironment(kGenericNaming, nullptr);
     } else {
-      setenv(kGenericNaming, "1", 1);
+      scratch_testing::SetEnvironment(kGenericNaming, "1");
     }
     for (const SeparatorCase& c : kSeparatorCases) {
       SCOPED_TRACE(c.withHash);

@@ -6,24 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "velmora/platform/scratch_testing.h"
+
 namespace {
 
-// The system's ways to change the environment, for the test only.
-void SetVariable(const char* name, const char* value) {
-#if defined(_WIN32)
-  ASSERT_EQ(0, _putenv_s(name, value));
-#else
-  ASSERT_EQ(0, setenv(name, value, 1));
-#endif
-}
+void SetVariable(const char* name, const char* value) { ASSERT_TRUE(scratch_testing::SetEnvironment(name, value)); }
 
-void UnsetVariable(const char* name) {
-#if defined(_WIN32)
-  ASSERT_EQ(0, _putenv_s(name, ""));
-#else
-  ASSERT_EQ(0, unsetenv(name));
-#endif
-}
+void UnsetVariable(const char* name) { ASSERT_TRUE(scratch_testing::SetEnvironment(name, nullptr)); }
 
 const char kName[] = "VELMORA_ENVIRONMENT_TEST_VARIABLE";
 

@@ -13,30 +13,14 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <direct.h>
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "velmora/platform/scratch_testing.h"
 
 namespace {
-
-// A new empty folder under the system's temporary folder.
-std::string MakeTemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmora-files-XXXXXX").string();
-#if defined(_WIN32)
-  if (_mktemp_s(&pattern[0], pattern.size() + 1) != 0 || _mkdir(pattern.c_str()) != 0) return "";
-  return pattern;
-#else
-  return mkdtemp(&pattern[0]) != nullptr ? pattern : "";
-#endif
-}
 
 class Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = MakeTemporaryFolder();
+    folder_ = scratch_testing::MakeTemporaryDirectory("velmora-files");
     ASSERT_FALSE(folder_.empty());
   }
   void TearDown() override {

@@ -5,13 +5,6 @@
 #define VELMORA_VERSIONING_VERSIONING_TESTING_H_
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#if defined(_WIN32)
-#include <direct.h>
-#include <io.h>
-#endif
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +13,7 @@
 #include <vector>
 
 #include "velmora/platform/list_values.h"
+#include "velmora/platform/scratch_testing.h"
 #include "velmora/platform/unicode_string.h"
 #include "velmora/versioning/versioning_mapping.h"
 
@@ -32,31 +26,13 @@ struct Record {
   std::string target;
 };
 
-// A new empty directory under the system's temporary directory, or "" on failure.
-inline std::string MakeTemporaryDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmora-versioning-XXXXXX").string();
-#if defined(_WIN32)
-  if (_mktemp_s(&pattern[0], pattern.size() + 1) != 0 || _mkdir(pattern.c_str()) != 0) return "";
-  return pattern;
-#else
-  return mkdtemp(&pattern[0]) != nullptr ? pattern : "";
-#endif
-}
-
-// Sets (value not null) or unsets an environment variable; true on success.
-inline bool SetEnvironment(const char* name, const char* value) {
-#if defined(_WIN32)
-  return _putenv_s(name, value != nullptr ? value : "") == 0;
-#else
-  return value != nullptr ? setenv(name, value, 1) == 0 : unsetenv(name) == 0;
-#endif
-}
+using scratch_testing::SetEnvironment;
 
 class VersioningTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(nullptr, ORVMOVRVersioningMapping::GetInstance());
-    directory_ = MakeTemporaryDirectory();
+    directory_ = scratch_testing::MakeTemporaryDirectory("velmora-versioning");
     ASSERT_FALSE(directory_.empty());
     ASSERT_TRUE(SetEnvironment("ORVTemp", directory_.c_str()));
     mapping_ = ORVMOVRVersioningMapping::CreateInstance();

@@ -44,29 +44,15 @@ ORVExchangeConditionEffectivityElement::ORVExchangeConditionEffectivityElement(c
       Operator(ConditionOperatorUnset),
       Parameters() {}
 
-ORVExchangeConditionEffectivityElement::ORVExchangeConditionEffectivityElement(
-    const ORVExchangeConditionEffectivityElement& other)
-    : ORVExchangeEffectivityElementAdapter(other),
-      Type(other.Type),
-      Indication(other.Indication),
-      Context(other.Context),
-      Operator(other.Operator),
-      Parameters(other.Parameters) {}
+// Copies the base part, then every field in declaration order (a list with its own copy).
+ORVExchangeConditionEffectivityElement::ORVExchangeConditionEffectivityElement(const ORVExchangeConditionEffectivityElement& other) = default;
 
 ORVExchangeConditionEffectivityElement::~ORVExchangeConditionEffectivityElement() {
   Parameters.RemoveAll(ORVCollec::ReleaseAllocatedMemory);
 }
 
-ORVExchangeConditionEffectivityElement& ORVExchangeConditionEffectivityElement::operator=(
-    const ORVExchangeConditionEffectivityElement& other) {
-  ORVExchangeEffectivityElementAdapter::operator=(other);
-  Type = other.Type;
-  Indication = other.Indication;
-  Context = other.Context;
-  Operator = other.Operator;
-  Parameters = other.Parameters;
-  return *this;
-}
+// Assigns the base part, then every field in declaration order.
+ORVExchangeConditionEffectivityElement& ORVExchangeConditionEffectivityElement::operator=(const ORVExchangeConditionEffectivityElement& other) = default;
 
 void ORVExchangeConditionEffectivityElement::SetConditionOperator(const ConditionOperator& conditionOperator) {
   Operator = conditionOperator;

@@ -10,25 +10,13 @@ ORVExchangeDateIntervalEffectivityElement::ORVExchangeDateIntervalEffectivityEle
                                                                                      const ORVUnicodeString& context)
     : ORVExchangeEffectivityElementAdapter(), Indication(indication), Context(context), StartDate(), EndDate() {}
 
-ORVExchangeDateIntervalEffectivityElement::ORVExchangeDateIntervalEffectivityElement(
-    const ORVExchangeDateIntervalEffectivityElement& other)
-    : ORVExchangeEffectivityElementAdapter(other),
-      Indication(other.Indication),
-      Context(other.Context),
-      StartDate(other.StartDate),
-      EndDate(other.EndDate) {}
+// Copies the base part, then every field in declaration order (a list with its own copy).
+ORVExchangeDateIntervalEffectivityElement::ORVExchangeDateIntervalEffectivityElement(const ORVExchangeDateIntervalEffectivityElement& other) = default;
 
 ORVExchangeDateIntervalEffectivityElement::~ORVExchangeDateIntervalEffectivityElement() {}
 
-ORVExchangeDateIntervalEffectivityElement& ORVExchangeDateIntervalEffectivityElement::operator=(
-    const ORVExchangeDateIntervalEffectivityElement& other) {
-  ORVExchangeEffectivityElementAdapter::operator=(other);
-  Indication = other.Indication;
-  Context = other.Context;
-  StartDate = other.StartDate;
-  EndDate = other.EndDate;
-  return *this;
-}
+// Assigns the base part, then every field in declaration order.
+ORVExchangeDateIntervalEffectivityElement& ORVExchangeDateIntervalEffectivityElement::operator=(const ORVExchangeDateIntervalEffectivityElement& other) = default;
 
 void ORVExchangeDateIntervalEffectivityElement::SetStartDate(const ORVUnicodeString& date) { StartDate = date; }
 

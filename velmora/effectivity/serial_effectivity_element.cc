@@ -10,25 +10,13 @@ ORVExchangeSerialEffectivityElement::ORVExchangeSerialEffectivityElement(const u
                                                                          const ORVUnicodeString& context)
     : ORVExchangeEffectivityElementAdapter(), Indication(indication), Context(context), StartNumber(), EndNumber() {}
 
-ORVExchangeSerialEffectivityElement::ORVExchangeSerialEffectivityElement(
-    const ORVExchangeSerialEffectivityElement& other)
-    : ORVExchangeEffectivityElementAdapter(other),
-      Indication(other.Indication),
-      Context(other.Context),
-      StartNumber(other.StartNumber),
-      EndNumber(other.EndNumber) {}
+// Copies the base part, then every field in declaration order (a list with its own copy).
+ORVExchangeSerialEffectivityElement::ORVExchangeSerialEffectivityElement(const ORVExchangeSerialEffectivityElement& other) = default;
 
 ORVExchangeSerialEffectivityElement::~ORVExchangeSerialEffectivityElement() {}
 
-ORVExchangeSerialEffectivityElement& ORVExchangeSerialEffectivityElement::operator=(
-    const ORVExchangeSerialEffectivityElement& other) {
-  ORVExchangeEffectivityElementAdapter::operator=(other);
-  Indication = other.Indication;
-  Context = other.Context;
-  StartNumber = other.StartNumber;
-  EndNumber = other.EndNumber;
-  return *this;
-}
+// Assigns the base part, then every field in declaration order.
+ORVExchangeSerialEffectivityElement& ORVExchangeSerialEffectivityElement::operator=(const ORVExchangeSerialEffectivityElement& other) = default;
 
 void ORVExchangeSerialEffectivityElement::SetStartNumber(const ORVUnicodeString& number) { StartNumber = number; }
 

@@ -12,23 +12,13 @@ ORVExchangeVariabilityEffectivityElement::ORVExchangeVariabilityEffectivityEleme
                                                                                    const ORVUnicodeString& context)
     : ORVExchangeEffectivityElementAdapter(), Indication(indication), Context(context), Infos() {}
 
-ORVExchangeVariabilityEffectivityElement::ORVExchangeVariabilityEffectivityElement(
-    const ORVExchangeVariabilityEffectivityElement& other)
-    : ORVExchangeEffectivityElementAdapter(other),
-      Indication(other.Indication),
-      Context(other.Context),
-      Infos(other.Infos) {}
+// Copies the base part, then every field in declaration order (a list with its own copy).
+ORVExchangeVariabilityEffectivityElement::ORVExchangeVariabilityEffectivityElement(const ORVExchangeVariabilityEffectivityElement& other) = default;
 
 ORVExchangeVariabilityEffectivityElement::~ORVExchangeVariabilityEffectivityElement() {}
 
-ORVExchangeVariabilityEffectivityElement& ORVExchangeVariabilityEffectivityElement::operator=(
-    const ORVExchangeVariabilityEffectivityElement& other) {
-  ORVExchangeEffectivityElementAdapter::operator=(other);
-  Indication = other.Indication;
-  Context = other.Context;
-  Infos = other.Infos;
-  return *this;
-}
+// Assigns the base part, then every field in declaration order.
+ORVExchangeVariabilityEffectivityElement& ORVExchangeVariabilityEffectivityElement::operator=(const ORVExchangeVariabilityEffectivityElement& other) = default;
 
 void ORVExchangeVariabilityEffectivityElement::SetVariabilityEffectivityInfos(
     const ORVExchangeVariabilityEffectivityInfos& infos) {

@@ -16,26 +16,26 @@ using OldIdMap = std::unordered_map<int, int>;
 // searched in place; a longer chain moves to a hash set and stays O(1) per step.
 class VisitedIds {
  public:
-  explicit VisitedIds(int first) : _count(1) { _inline[0] = first; }
+  explicit VisitedIds(int first) : _count(1) { _firstIds[0] = first; }
 
   // True when id had not been reached yet (it now has).
   bool Add(int id) {
     if (_spilled.empty()) {
       for (int i = 0; i < _count; ++i) {
-        if (_inline[i] == id) return false;
+        if (_firstIds[i] == id) return false;
       }
       if (_count < kInline) {
-        _inline[_count++] = id;
+        _firstIds[_count++] = id;
         return true;
       }
-      _spilled.insert(_inline, _inline + _count);
+      _spilled.insert(_firstIds, _firstIds + _count);
     }
     return _spilled.insert(id).second;
   }
 
  private:
   static constexpr int kInline = 8;
-  int _inline[kInline];
+  int _firstIds[kInline];
   int _count;
   std::unordered_set<int> _spilled;
 };

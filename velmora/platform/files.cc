@@ -86,7 +86,7 @@ bool IsFolder(const char* path) {
 
 // An open file. Its lock is taken for each whole operation; closed tells an operation that
 // found the file just before a close that there is nothing left to work on.
-struct OpenFile {
+struct OpenedFile {
   std::mutex lock;
   std::FILE* stream = nullptr;
   bool reading = false;
@@ -97,7 +97,7 @@ struct OpenFile {
 // during I/O, so a slow file does not hold up the others.
 struct FileTable {
   std::mutex lock;
-  std::unordered_map<unsigned int, std::shared_ptr<OpenFile>> files;
+  std::unordered_map<unsigned int, std::shared_ptr<OpenedFile>> files;
   unsigned int nextHandle = 1;
 };
 
@@ -107,14 +107,14 @@ FileTable& Table() {
   return *table;
 }
 
-std::shared_ptr<OpenFile> Find(unsigned int handle) {
+std::shared_ptr<OpenedFile> Find(unsigned int handle) {
   FileTable& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
   const auto found = table.files.find(handle);
   return found == table.files.end() ? nullptr : found->second;
 }
 
-unsigned int Register(std::shared_ptr<OpenFile> file) {
+unsigned int Register(std::shared_ptr<OpenedFile> file) {
   FileTable& table = Table();
   std::lock_guard<std::mutex> guard(table.lock);
   // Handles are not reused soon, so a stale handle rarely names another file.
@@ -139,7 +139,7 @@ int ORVFOpen(const char* path, const char* mode, unsigned int& handle) {
   }
   if (os::IsFolder(path)) return EISDIR;
   // Allocate before opening, so that no failure can leave the stream open.
-  auto file = std::make_shared<OpenFile>();
+  auto file = std::make_shared<OpenedFile>();
   file->reading = systemMode[0] == 'r';
   errno = 0;
   file->stream = std::fopen(path, systemMode);
@@ -149,7 +149,7 @@ int ORVFOpen(const char* path, const char* mode, unsigned int& handle) {
 }
 
 int ORVFEof(unsigned int handle) {
-  const std::shared_ptr<OpenFile> file = Find(handle);
+  const std::shared_ptr<OpenedFile> file = Find(handle);
   if (file == nullptr) return 0;
   std::lock_guard<std::mutex> guard(file->lock);
   if (file->closed || !file->reading) return 0;
@@ -162,7 +162,7 @@ int ORVFEof(unsigned int handle) {
 int ORVFGets(char* buffer, int size, unsigned int handle) {
   if (buffer == nullptr || size < 1) return 0;
   buffer[0] = '\0';
-  const std::shared_ptr<OpenFile> file = Find(handle);
+  const std::shared_ptr<OpenedFile> file = Find(handle);
   if (file == nullptr) return 0;
   std::lock_guard<std::mutex> guard(file->lock);
   if (file->closed || !file->reading) return 0;
@@ -179,7 +179,7 @@ int ORVFGets(char* buffer, int size, unsigned int handle) {
 
 int ORVFPuts(const char* text, unsigned int handle) {
   if (text == nullptr) return -1;
-  const std::shared_ptr<OpenFile> file = Find(handle);
+  const std::shared_ptr<OpenedFile> file = Find(handle);
   if (file == nullptr) return -1;
   std::lock_guard<std::mutex> guard(file->lock);
   if (file->closed || file->reading) return -1;
@@ -188,7 +188,7 @@ int ORVFPuts(const char* text, unsigned int handle) {
 }
 
 int ORVFClose(unsigned int handle) {
-  std::shared_ptr<OpenFile> file;
+  std::shared_ptr<OpenedFile> file;
   {
     FileTable& table = Table();
     std::lock_guard<std::mutex> guard(table.lock);

@@ -66,22 +66,26 @@ void ORVExchangeConditionEffectivityElement::SetConditionParameters(
     SetConditionParameters(own);
     return;
   }
-  int type = EffectivityUnknown;
+  // Type itself is rebuilt as the walk goes, so a parameter that asks this condition for its type
+  // sees the type in the making.
+  Type = EffectivityUnknown;
   for (int position = 1; position <= parameters.Size(); ++position) {
     ORVIExchangeEffectivityElement_var& parameter = parameters[position];
     if (ORVBaseUnknown_var::equal_to_symmetric(nullptr, parameter.GetPointer())) continue;
+    // The condition itself is no parameter of its own: keeping it would hold a reference on
+    // itself that nothing ever releases.
+    if (ORVBaseUnknown_var::equal_to(parameter.GetPointer(), this)) continue;
     // A parameter that does not answer the query leaves its type unknown.
     EffectivityType reported = EffectivityUnknown;
     parameter->GetEffectivityType(reported);
     if (reported == EffectivityUnknown) continue;
-    if (reported != type) {
+    if (reported != Type) {
       const int kind = ConditionKindOf(reported);
-      if (HasConditionBit(kind)) type = HasConditionBit(type) ? (type | kind) : kind;
+      if (HasConditionBit(kind)) Type = static_cast<EffectivityType>(HasConditionBit(Type) ? (Type | kind) : kind);
     }
     Parameters.Append(parameter);
   }
-  if (!HasConditionBit(type)) type = EffectivityCondition;
-  Type = static_cast<EffectivityType>(type);
+  if (!HasConditionBit(Type)) Type = EffectivityCondition;
 }
 
 HRESULT ORVExchangeConditionEffectivityElement::GetEffectivityType(EffectivityType& type) {

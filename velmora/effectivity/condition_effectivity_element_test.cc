@@ -140,6 +140,31 @@ TEST_F(ConditionTest, ClassifyingItsOwnParametersAppendsThemOnce) {
   condition->Release();
 }
 
+// A condition given among its own parameters is skipped, neither kept nor counted, so it never
+// holds a reference on itself.
+TEST_F(ConditionTest, ItselfAmongItsParametersIsSkipped) {
+  struct Case {
+    bool withDateInterval;
+    EffectivityType expected;
+    int kept;
+  } cases[] = {{false, EffectivityCondition, 0}, {true, EffectivityRangeCondition, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.withDateInterval);
+    auto* condition = new ORVExchangeConditionEffectivityElement();
+    ElementList parameters;
+    if (c.withDateInterval) parameters.Append(DateInterval());
+    parameters.Append(ElementHandle(condition));
+    condition->SetConditionParameters(parameters);
+    EXPECT_EQ(TypeOf(*condition), c.expected);
+    ElementList kept;
+    condition->GetEffectivityConditionParameters(kept);
+    EXPECT_EQ(kept.Size(), c.kept);
+    parameters.RemoveAll(ORVCollec::ReleaseAllocatedMemory);
+    EXPECT_EQ(condition->ReferenceCount(), 1);
+    condition->Release();
+  }
+}
+
 TEST_F(ConditionTest, HoldsOneReferencePerKeptParameterUntilItGoes) {
   auto* dates = new ORVExchangeDateIntervalEffectivityElement(1, "");
   ElementHandle parameter(dates);

@@ -138,6 +138,8 @@ TEST_F(TieTest, TheTieStandsForTheElementAndKeepsItAlive) {
 }
 
 TEST_F(TieTest, TiesOfOneClassShareOneMetaObject) {
+  const char kTieName[] = "TIEORVIExchangeEffectivityElementORVExchangeDateIntervalEffectivityElement";
+  const int requestsBefore = ORVTieMetaObjectRequests(kTieName);  // 0 in a process of its own
   auto* first = new ORVExchangeDateIntervalEffectivityElement(1, "");
   auto* second = new ORVExchangeDateIntervalEffectivityElement(2, "");
   ElementHandle firstHandle(first);
@@ -156,6 +158,9 @@ TEST_F(TieTest, TiesOfOneClassShareOneMetaObject) {
   EXPECT_EQ(meta->GetSecondMetaObject(), ORVExchangeDateIntervalEffectivityElement::MetaObject());
   EXPECT_STREQ(meta->GetFWname(), "");
   EXPECT_NE(TIEORVIExchangeEffectivityElementORVExchangeSerialEffectivityElement::MetaObject(), meta);
+  // Two ties and the direct calls above asked the runtime once at most, and only if no earlier
+  // test of this process had.
+  EXPECT_EQ(ORVTieMetaObjectRequests(kTieName), requestsBefore == 0 ? 1 : requestsBefore);
   first->Release();
   second->Release();
 }

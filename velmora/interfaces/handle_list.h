@@ -10,6 +10,10 @@
 
 #include "velmora/platform/collections.h"
 
+class ORVListValORVIExchangeEffectivityElement_var;
+class ORVListValORVIExchangeLayerFilter_var;
+class ORVListValORVIExchangeRepCameraProperties_var;
+
 template <class Handle>
 class ORVHandleList : public ORVCollecRoot {
  public:
@@ -44,7 +48,12 @@ class ORVHandleList : public ORVCollecRoot {
   void RemoveAll(ORVCollec::MemoryHandling mode);
   int Size() const;
 
- protected:
+ private:
+  // The members that only some lists expose; reachable by those lists alone.
+  friend class ORVListValORVIExchangeEffectivityElement_var;
+  friend class ORVListValORVIExchangeLayerFilter_var;
+  friend class ORVListValORVIExchangeRepCameraProperties_var;
+
   // Copies every entry of `other` to the end; `other` may be this list, whose size is read once.
   void AppendEntries(const ORVHandleList& other);
   // The first position at or after `from` whose entry designates the same object as `handle`,
@@ -54,7 +63,6 @@ class ORVHandleList : public ORVCollecRoot {
   // outside 1..Size() throws ORVCollectionRangeError and changes nothing.
   void RemoveEntry(int position);
 
- private:
   void AppendCopy(const Handle& handle);
 
   ORVRawCollPV _entries;

@@ -14,11 +14,14 @@
 namespace {
 
 // Frees the entry handles that `entries` points to, from the last position to the first; each
-// handle gives back the reference it owns.
+// handle gives back the reference it owns. Each entry leaves the collection before it is freed,
+// so whatever a released object does meanwhile never sees a freed entry.
 template <class Handle>
 void ReleaseEntries(ORVRawCollPV& entries) {
   for (int position = entries.Size(); position >= 1; --position) {
-    ::delete static_cast<Handle*>(entries[position]);
+    auto* entry = static_cast<Handle*>(entries[position]);
+    entries.RemovePosition(position);
+    ::delete entry;
   }
 }
 
@@ -99,9 +102,8 @@ void ORVHandleList<Handle>::Append(const Handle& handle) {
 
 template <class Handle>
 void ORVHandleList<Handle>::RemoveAll(ORVCollec::MemoryHandling mode) {
-  ORVRawCollPV previous(_entries);
+  ReleaseEntries<Handle>(_entries);
   _entries.RemoveAll(mode);
-  ReleaseEntries<Handle>(previous);
 }
 
 template <class Handle>

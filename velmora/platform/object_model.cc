@@ -122,6 +122,11 @@ ORVMetaClass* Tie_InitMetaObject(const GUID& iid, const char* interfaceName, ORV
                                  ORVMetaClass* classMeta, int typeOfClass) {
   if (interfaceName == nullptr || classMeta == nullptr) return nullptr;
   const std::string name = std::string("TIE") + interfaceName + classMeta->GetName();
+  {
+    Registry& registry = GetRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    ++registry.tieMetaObjectRequests[name];
+  }
   return FindOrMake(name, [&] {
     return new ORVMetaClass(&iid, name.c_str(), interfaceMeta, classMeta, static_cast<ENUMTypeOfClass>(typeOfClass));
   });
@@ -187,6 +192,14 @@ int ORVDictionaryCountEntries(const char* name) {
   std::lock_guard<std::mutex> lock(registry.mutex);
   auto found = registry.dictionaryEntries.find(name);
   return found == registry.dictionaryEntries.end() ? 0 : found->second;
+}
+
+int ORVTieMetaObjectRequests(const char* tieName) {
+  if (tieName == nullptr) return 0;
+  Registry& registry = GetRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  auto found = registry.tieMetaObjectRequests.find(tieName);
+  return found == registry.tieMetaObjectRequests.end() ? 0 : found->second;
 }
 
 ORVMetaClass* ORVDictionaryFindMetaObject(const char* name) {

@@ -117,6 +117,9 @@ ORV_PLATFORM_API int ORVRegistrationCount();
 ORV_PLATFORM_API bool ORVRegistrationAt(int index, ORVRegistrationRecord& record);
 // Number of AddDictionary entries made under `name`.
 ORV_PLATFORM_API int ORVDictionaryCountEntries(const char* name);
+// Number of Tie_InitMetaObject calls made for the tie class `tieName`: a tie class that caches
+// its meta-object asks once.
+ORV_PLATFORM_API int ORVTieMetaObjectRequests(const char* tieName);
 // The meta-object entered or retrieved under `name`, or null.
 ORV_PLATFORM_API ORVMetaClass* ORVDictionaryFindMetaObject(const char* name);
 // The meta-object registered for the interface `iid`, or null.

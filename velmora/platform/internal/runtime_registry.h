@@ -55,6 +55,7 @@ struct Registry {
   // Every meta-object ever entered, including those a reloaded module replaced by name.
   std::vector<ORVMetaClass*> everyMetaObject;
   std::unordered_map<std::string, int> dictionaryEntries;
+  std::unordered_map<std::string, int> tieMetaObjectRequests;
   std::unordered_map<GUID, ORVMetaClass*, GuidHash> interfaces;
   std::unordered_map<BindingKey, Binding, BindingKeyHash> bindings;
   std::deque<LoggedRegistration> log;

@@ -14,7 +14,7 @@ ties=$(grep -c '^CreateTIEORVIExchangeEffectivityElement' <<<"$symbols" || true)
 grep -qx 'ORVModuleMarker_Velmora' <<<"$symbols" || { echo "internal marker not exported"; fail=1; }
 
 # Everything else that is exported belongs to an ORV class, or is a typeinfo/vtable of one.
-unexpected=$(grep -v -E '^(IID_ORVI|CreateTIE|ORVModuleMarker_Velmora$|_ZN[0-9]+(ORV|TIE|IFCMappingData|LocateElem)|_ZNK[0-9]+(ORV|TIE|LocateElem)|_Z(TV|TI|TS|THn?[0-9]*_N?)[0-9]+(ORV|TIE|LocateElem|IFCMappingData)|_Z[0-9]+(ORV|LocateElem)|_ZN?K?[0-9]*ORVHandleList|_ZN[0-9]*ORVHandleList|_edata$|_end$|__bss_start$|_init$|_fini$)' <<<"$symbols" || true)
+unexpected=$(grep -v -E '^(IID_ORVI|CreateTIE|ORVModuleMarker_Velmora$|_ZN[0-9]+(ORV|TIE|LocateElem)|_ZNK[0-9]+(ORV|TIE|LocateElem)|_Z(TV|TI|TS|THn?[0-9]*_N?)[0-9]+(ORV|TIE|LocateElem)|_Z[0-9]+(ORV|LocateElem)|_ZN?K?[0-9]*ORVHandleList|_ZN[0-9]*ORVHandleList|_edata$|_end$|__bss_start$|_init$|_fini$)' <<<"$symbols" || true)
 if [ -n "$unexpected" ]; then
   echo "unexpected exported symbols:"
   c++filt <<<"$unexpected" | head -40

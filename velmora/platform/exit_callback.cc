@@ -55,3 +55,9 @@ void exit_callback::call(const std::vector<std::int32_t>& identifiers) {
 
 }  // namespace internal
 }  // namespace qel
+
+int ORVPendingExitCallbackCount() {
+  auto& registry = qel::internal::Callbacks();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  return static_cast<int>(registry.callbacks.size());
+}

@@ -33,4 +33,7 @@ class ORV_PLATFORM_API exit_callback {
 }  // namespace internal
 }  // namespace qel
 
+// Number of exit callbacks recorded and not run yet, for tests and diagnostics.
+ORV_PLATFORM_API int ORVPendingExitCallbackCount();
+
 #endif  // VELMORA_PLATFORM_EXIT_CALLBACK_H_

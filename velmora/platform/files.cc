@@ -12,6 +12,7 @@
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <io.h>
 #else
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,6 +40,15 @@ int GetByte(std::FILE* stream) {
   return std::getc(stream);
 #else
   return getc_unlocked(stream);
+#endif
+}
+
+// Asks the system to put what was written to stream on the disk.
+int FlushToDisk(std::FILE* stream) {
+#if defined(_WIN32)
+  return _commit(_fileno(stream)) == 0 ? 0 : LastError();
+#else
+  return fsync(fileno(stream)) == 0 ? 0 : LastError();
 #endif
 }
 
@@ -185,6 +195,16 @@ int ORVFPuts(const char* text, unsigned int handle) {
   if (file->closed || file->reading) return -1;
   errno = 0;
   return std::fputs(text, file->stream) >= 0 ? 0 : LastError();
+}
+
+int ORVFSync(unsigned int handle) {
+  const std::shared_ptr<OpenedFile> file = Find(handle);
+  if (file == nullptr) return -1;
+  std::lock_guard<std::mutex> guard(file->lock);
+  if (file->closed || file->reading) return -1;
+  errno = 0;
+  if (std::fflush(file->stream) != 0) return LastError();
+  return os::FlushToDisk(file->stream);
 }
 
 int ORVFClose(unsigned int handle) {

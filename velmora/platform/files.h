@@ -33,6 +33,11 @@ ORV_PLATFORM_API int ORVFGets(char* buffer, int size, unsigned int handle);
 // 0 on success, non-zero otherwise.
 ORV_PLATFORM_API int ORVFPuts(const char* text, unsigned int handle);
 
+// Writes out what is pending for the file opened for writing under handle and asks the system
+// to put it on the disk, so that it survives a system crash. Returns 0 on success, non-zero
+// otherwise.
+ORV_PLATFORM_API int ORVFSync(unsigned int handle);
+
 // Closes the file under handle, writing out what is pending; the handle names nothing from then
 // on. Returns 0 on success, non-zero when the handle names no open file or the last write
 // failed.

@@ -13,6 +13,7 @@
 
 #include "velmora/interfaces/exchange_interfaces.h"
 #include "velmora/platform/components.h"
+#include "velmora/platform/exit_callback.h"
 #include "velmora/report/data_exchange_report.h"
 
 namespace {
@@ -112,8 +113,10 @@ class ReportFrontTest : public ::testing::Test {
 };
 
 TEST_F(ReportFrontTest, SingletonInstantiatesTheComponentOnce) {
+  const int exitCallbacksBefore = ORVPendingExitCallbackCount();
   ORVDataExchangeReport* first = CreateWith(&MakeCountingReport);
   ORVDataExchangeReport* second = ORVDataExchangeReport::GetInstance();
+  EXPECT_EQ(ORVPendingExitCallbackCount(), exitCallbacksBefore + 1);  // one exit callback for both
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first, second);
   EXPECT_EQ(componentLog.instantiations, 1);

@@ -1,10 +1,30 @@
 // Writing a file under its temporary name and renaming it into place.
 #include "velmora/versioning/internal/atomic_file_writer.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
 #include "velmora/platform/files.h"
 
 namespace velmora {
 namespace versioning {
+
+namespace {
+
+// The directory of finalPath + "velmora-" + eight hexadecimal digits of a hash of finalPath +
+// ".tmp": short whatever the final name's length, and distinct for distinct final names.
+std::string ShortTemporaryPath(const std::string& finalPath) {
+  const std::size_t slash = finalPath.find_last_of("/\\");
+  const std::string directory = slash == std::string::npos ? "" : finalPath.substr(0, slash + 1);
+  std::uint32_t hash = 2166136261u;
+  for (unsigned char c : finalPath) hash = (hash ^ c) * 16777619u;
+  char name[32];
+  std::snprintf(name, sizeof(name), "velmora-%08x.tmp", static_cast<unsigned>(hash));
+  return directory + name;
+}
+
+}  // namespace
 
 AtomicFileWriter::AtomicFileWriter(unsigned int& handle) : handle_(handle) {}
 
@@ -18,7 +38,14 @@ bool AtomicFileWriter::Open(const std::string& finalPath) {
   temporaryPath_ = finalPath + ".tmp";
   failed_ = false;
   unsigned int opened = 0;
-  if (ORVFOpen(temporaryPath_.c_str(), "w", opened) != 0) return false;
+  int result = ORVFOpen(temporaryPath_.c_str(), "w", opened);
+  if (result == ENAMETOOLONG) {
+    // The temporary name is longer than the final one and passes the system's limit where the
+    // final name may not: use a short name in the same directory instead.
+    temporaryPath_ = ShortTemporaryPath(finalPath);
+    result = ORVFOpen(temporaryPath_.c_str(), "w", opened);
+  }
+  if (result != 0) return false;
   handle_ = opened;
   return true;
 }
@@ -28,9 +55,11 @@ void AtomicFileWriter::Write(const std::string& text) {
 }
 
 bool AtomicFileWriter::Commit() {
+  // On the disk before the rename, so a system crash leaves the old name or the whole new file.
+  const bool synced = ORVFSync(handle_) == 0;
   const bool closed = ORVFClose(handle_) == 0;
   handle_ = 0;
-  if (failed_ || !closed) {
+  if (failed_ || !synced || !closed) {
     ORVDeleteFile(temporaryPath_.c_str());
     return false;
   }

@@ -1,5 +1,5 @@
 // The versioning table's record: construction and freeing of its three strings.
-#include "velmora/versioning/ifc_mapping_data.h"
+#include "velmora/versioning/internal/ifc_mapping_data.h"
 
 #include <utility>
 

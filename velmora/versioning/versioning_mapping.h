@@ -24,7 +24,6 @@
 #include "velmora/platform/list_values.h"
 #include "velmora/platform/simple_hash_table.h"
 #include "velmora/platform/unicode_string.h"
-#include "velmora/versioning/ifc_mapping_data.h"
 
 // The versioning singleton. Every record is held by two indexes at once, one keyed by
 // SourceID and one by TargetID, so no two records share either key; lookups by either key are

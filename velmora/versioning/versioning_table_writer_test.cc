@@ -80,6 +80,21 @@ TEST_F(VersioningTableTest, FileThatCannotBeWrittenLeavesTheOlderFileWhole) {
   EXPECT_EQ("old    D    T\n", ReadFile("table.txt"));
 }
 
+// Final names at the system's 255-byte limit: their ".tmp" names are too long, and the table is
+// written all the same.
+TEST_F(VersioningTableTest, FileNamesAtTheLengthLimitAreWritten) {
+  const std::string longSource(250, 's');  // "N" + 250 + ".txt": 255 bytes
+  StoreAll({{longSource, "D1", "T1"}, {"U", "D2", "T2"}});
+  Close("N", 1);
+  EXPECT_EQ((std::vector<std::string>{"NU.txt", "N" + longSource + ".txt"}), Tree());  // sorted
+  EXPECT_EQ(LineOf({longSource, "D1", "T1"}), ReadFile("N" + longSource + ".txt"));
+
+  const std::string longName(251, 'n');  // 251 + ".txt": 255 bytes
+  Close(longName);
+  EXPECT_EQ(LineOf({longSource, "D1", "T1"}) + LineOf({"U", "D2", "T2"}), ReadFile(longName + ".txt"));
+  EXPECT_EQ(Tree().size(), 3u);  // no temporary file left
+}
+
 TEST_F(VersioningTableTest, TableOfRepresentationsOnlyPrintsItsCountAndWritesNoFile) {
   StoreAll({{"REP:SOURCE:k", "D", "S"}, {"REP:TARGET:k", "D", "U"}});
   EXPECT_EQ(CountMessage(2), Close("table"));

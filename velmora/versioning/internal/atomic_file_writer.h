@@ -18,14 +18,15 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // Opens finalPath + ".tmp" for writing (emptying a leftover one). False, nothing open, when it
-  // cannot be opened. A file already open is abandoned first.
+  // Opens finalPath + ".tmp" for writing (emptying a leftover one); when that name is too long
+  // for the system, a short temporary name in the same directory instead. False, nothing open,
+  // when it cannot be opened. A file already open is abandoned first.
   bool Open(const std::string& finalPath);
   bool IsOpen() const { return handle_ != 0; }
   // Writes text to the open file. A failed write is remembered: the file will not be committed.
   void Write(const std::string& text);
-  // Closes the file and, when every write and the close succeeded, renames it to its final
-  // name, replacing an older file in one step. A file whose writing failed is deleted and the
+  // Puts the file on the disk, closes it and, when every write, the flush and the close
+  // succeeded, renames it to its final name, replacing an older file in one step. A file whose writing failed is deleted and the
   // older file stays; a file that could not be renamed stays under its temporary name, whole.
   // True when the final name holds the new file.
   bool Commit();

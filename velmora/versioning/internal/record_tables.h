@@ -7,7 +7,7 @@
 #include "velmora/platform/com_types.h"
 #include "velmora/platform/simple_hash_table.h"
 #include "velmora/platform/unicode_string.h"
-#include "velmora/versioning/ifc_mapping_data.h"
+#include "velmora/versioning/internal/ifc_mapping_data.h"
 
 namespace velmora {
 namespace versioning {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "velmora/versioning/ifc_mapping_data.h"
+#include "velmora/versioning/internal/ifc_mapping_data.h"
 
 namespace velmora {
 namespace versioning {

@@ -1,16 +1,15 @@
-// IFCMappingData: one record of the versioning table, tying a source element's identifier and
+// IFCMappingData (private to the module): one record of the versioning table, tying a source element's identifier and
 // its modification date to the identifier of the target object made from it.
-#ifndef VELMORA_VERSIONING_IFC_MAPPING_DATA_H_
-#define VELMORA_VERSIONING_IFC_MAPPING_DATA_H_
+#ifndef VELMORA_VERSIONING_INTERNAL_IFC_MAPPING_DATA_H_
+#define VELMORA_VERSIONING_INTERNAL_IFC_MAPPING_DATA_H_
 
-#include "velmora/binding/export.h"
 #include "velmora/platform/unicode_string.h"
 
 // A record that owns its three strings, each allocated on its own. Records live on the heap
 // and are held by pointer in the versioning table's two indexes, which share one record; the
 // table frees each of them once. A record whose SourceID contains "REP:" is a representation
 // record, every other one an element record.
-struct VELMORA_API IFCMappingData {
+struct IFCMappingData {
   // A record with no strings: a probe whose fields the caller points at borrowed strings and
   // resets to null before it goes away.
   IFCMappingData();
@@ -29,4 +28,4 @@ struct VELMORA_API IFCMappingData {
   ORVUnicodeString* TargetID;
 };
 
-#endif  // VELMORA_VERSIONING_IFC_MAPPING_DATA_H_
+#endif  // VELMORA_VERSIONING_INTERNAL_IFC_MAPPING_DATA_H_

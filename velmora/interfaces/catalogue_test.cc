@@ -9,6 +9,7 @@
 
 #include "velmora/interfaces/catalogue_testing.h"
 #include "velmora/platform/base_unknown.h"
+#include "velmora/platform/base_unknown_var.h"
 #include "velmora/platform/guid_text.h"
 #include "velmora/platform/object_model.h"
 
@@ -128,6 +129,49 @@ TEST(CatalogueFreshProcess, ClassIdBuildsNoMetaObjectAndClassNameBuildsIt) {
     EXPECT_EQ(ORVDictionaryFindMetaObject(entry.name), entry.metaObject());
     EXPECT_EQ(ORVDictionaryCountEntries(entry.name), 1);
   }
+}
+
+// ORVIArdoLineProperty is the one interface without a handle class; it is still identified,
+// registered and answered through the runtime like the others.
+#define CATALOGUE_TEST_HAS_WITH_HANDLE true
+#define CATALOGUE_TEST_HAS_NO_HANDLE false
+TEST(Catalogue, OnlyTheLinePropertyHasNoHandleClass) {
+  const struct {
+    const char* name;
+    bool hasHandle;
+  } declared[] = {
+#define VELMORA_INTERFACE(place, I, ops, kind, handle, ...) {#I, CATALOGUE_TEST_HAS_##handle},
+#define VELMORA_TIE(place, C)
+#include "velmora/interfaces/interface_catalogue.def"
+#undef VELMORA_INTERFACE
+#undef VELMORA_TIE
+  };
+  for (const auto& interface : declared) {
+    EXPECT_EQ(interface.hasHandle, std::string(interface.name) != "ORVIArdoLineProperty") << interface.name;
+  }
+}
+
+class LineProperty : public ORVIArdoLineProperty {
+ public:
+  static ORVMetaClass* MetaObject() {
+    return qel::internal::fct_RetrieveMetaObject("CatalogueTestLineProperty", 1, ORVBaseUnknown::MetaObject(),
+                                                 "ORVNull", "Tests", sizeof(LineProperty));
+  }
+  ORVMetaClass* GetMetaObject() const override { return MetaObject(); }
+  HRESULT Operation1(void*) override { return S_FALSE; }
+};
+
+TEST(Catalogue, TheLinePropertyIsRegisteredAndAnswered) {
+  ASSERT_TRUE((ORVBindDirect<LineProperty, ORVIArdoLineProperty>()));
+  auto* property = new LineProperty();
+  ORVBaseUnknown_var handle;
+  handle.CastTo(property, IID_ORVIArdoLineProperty);
+  ASSERT_EQ(handle.GetPointer(), static_cast<ORVBaseUnknown*>(property));
+  EXPECT_EQ(static_cast<ORVIArdoLineProperty*>(handle.GetPointer())->Operation1(nullptr), S_FALSE);
+  EXPECT_EQ(ORVDictionaryFindInterface(IID_ORVIArdoLineProperty), ORVIArdoLineProperty::MetaObject());
+  handle = ORVBaseUnknown_var();
+  EXPECT_EQ(property->ReferenceCount(), 1);
+  property->Release();
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // handle, and each entry handle one reference on the object it designates: copying a list adds
 // one reference per position, releasing an entry gives it back.
 //
-// The six public lists (velmora/interfaces/handle_lists.h) derive from it and add the members
-// that only some of them have.
+// The six public lists (velmora/interfaces/handle_lists.h) each hold one and forward their
+// members to it; the template itself is compiled into the module only, and not exported.
 #ifndef VELMORA_INTERFACES_HANDLE_LIST_H_
 #define VELMORA_INTERFACES_HANDLE_LIST_H_
 
@@ -15,7 +15,7 @@ class ORVListValORVIExchangeLayerFilter_var;
 class ORVListValORVIExchangeRepCameraProperties_var;
 
 template <class Handle>
-class ORVHandleList : public ORVCollecRoot {
+class ORVHandleList {
  public:
   // Empty lists; the capacity is a hint to the raw collection, the second argument is accepted
   // and not used.

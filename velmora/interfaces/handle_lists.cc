@@ -37,7 +37,7 @@ template <class Handle>
 ORVHandleList<Handle>::ORVHandleList(int capacity, int) : _entries(capacity) {}
 
 template <class Handle>
-ORVHandleList<Handle>::ORVHandleList(const ORVHandleList& other) : ORVCollecRoot(), _entries(other.Size()) {
+ORVHandleList<Handle>::ORVHandleList(const ORVHandleList& other) : _entries(other.Size()) {
   try {
     for (int position = 1; position <= other.Size(); ++position) AppendCopy(other[position]);
   } catch (...) {
@@ -140,9 +140,44 @@ void ORVHandleList<Handle>::AppendCopy(const Handle& handle) {
   entry.release();
 }
 
-template class ORVHandleList<ORVIExchangeEffectivityElement_var>;
-template class ORVHandleList<ORVIExchangeGroup_var>;
-template class ORVHandleList<ORVIExchangeInputDocument_var>;
-template class ORVHandleList<ORVIExchangeLayerFilter_var>;
-template class ORVHandleList<ORVIExchangeProperty_var>;
-template class ORVHandleList<ORVIExchangeRepCameraProperties_var>;
+// The six lists: each member forwards to the list's ORVHandleList.
+#define VELMORA_DEFINE_HANDLE_LIST(L, H)                                                     \
+  template class ORVHandleList<H>;                                                           \
+  L::L() : ORVCollecRoot(), _list() {}                                                       \
+  L::L(int capacity) : ORVCollecRoot(), _list(capacity) {}                                   \
+  L::L(int capacity, int unused) : ORVCollecRoot(), _list(capacity, unused) {}               \
+  L::L(const L& other) : ORVCollecRoot(), _list(other._list) {}                              \
+  L::~L() {}                                                                                 \
+  L& L::operator=(const L& other) {                                                          \
+    _list = other._list;                                                                     \
+    return *this;                                                                            \
+  }                                                                                          \
+  int L::operator==(const L& other) const { return _list == other._list; }                   \
+  int L::operator!=(const L& other) const { return _list != other._list; }                   \
+  H& L::operator[](int position) { return _list[position]; }                                 \
+  const H& L::operator[](int position) const { return _list[position]; }                     \
+  void L::Append(const H& handle) { _list.Append(handle); }                                  \
+  void L::RemoveAll(ORVCollec::MemoryHandling mode) { _list.RemoveAll(mode); }               \
+  int L::Size() const { return _list.Size(); }
+
+VELMORA_DEFINE_HANDLE_LIST(ORVListValORVIExchangeEffectivityElement_var, ORVIExchangeEffectivityElement_var)
+VELMORA_DEFINE_HANDLE_LIST(ORVListValORVIExchangeGroup_var, ORVIExchangeGroup_var)
+VELMORA_DEFINE_HANDLE_LIST(ORVListValORVIExchangeInputDocument_var, ORVIExchangeInputDocument_var)
+VELMORA_DEFINE_HANDLE_LIST(ORVListValORVIExchangeLayerFilter_var, ORVIExchangeLayerFilter_var)
+VELMORA_DEFINE_HANDLE_LIST(ORVListValORVIExchangeProperty_var, ORVIExchangeProperty_var)
+VELMORA_DEFINE_HANDLE_LIST(ORVListValORVIExchangeRepCameraProperties_var, ORVIExchangeRepCameraProperties_var)
+
+void ORVListValORVIExchangeEffectivityElement_var::Append(const ORVListValORVIExchangeEffectivityElement_var& other) {
+  _list.AppendEntries(other._list);
+}
+
+void ORVListValORVIExchangeEffectivityElement_var::RemovePosition(int position) { _list.RemoveEntry(position); }
+
+int ORVListValORVIExchangeLayerFilter_var::Locate(const ORVIExchangeLayerFilter_var& handle, int from) const {
+  return _list.LocateEntry(handle, from);
+}
+
+int ORVListValORVIExchangeRepCameraProperties_var::Locate(const ORVIExchangeRepCameraProperties_var& handle,
+                                                          int from) const {
+  return _list.LocateEntry(handle, from);
+}

@@ -1,7 +1,8 @@
-// The six typed handle lists of the exchange interfaces, each an ORVHandleList over the
-// interface's handle class. All six share the members of ORVHandleList; the effectivity element
-// list also appends a whole list and removes a position, and the layer filter and camera lists
-// search for an object.
+// The six typed handle lists of the exchange interfaces. Each is a value class over the
+// collection root that holds one ORVHandleList of its interface's handles and exports the
+// members every list has; the effectivity element list also appends a whole list and removes a
+// position, and the layer filter and camera lists search for an object. No list has a member
+// beyond these.
 #ifndef VELMORA_INTERFACES_HANDLE_LISTS_H_
 #define VELMORA_INTERFACES_HANDLE_LISTS_H_
 
@@ -9,60 +10,67 @@
 #include "velmora/interfaces/exchange_interfaces.h"
 #include "velmora/interfaces/handle_list.h"
 
-// The list members are compiled once, into the module.
-extern template class VELMORA_API ORVHandleList<ORVIExchangeEffectivityElement_var>;
-extern template class VELMORA_API ORVHandleList<ORVIExchangeGroup_var>;
-extern template class VELMORA_API ORVHandleList<ORVIExchangeInputDocument_var>;
-extern template class VELMORA_API ORVHandleList<ORVIExchangeLayerFilter_var>;
-extern template class VELMORA_API ORVHandleList<ORVIExchangeProperty_var>;
-extern template class VELMORA_API ORVHandleList<ORVIExchangeRepCameraProperties_var>;
+// The members every typed handle list has (see ORVHandleList for what each does).
+#define VELMORA_HANDLE_LIST_MEMBERS(L, H)         \
+ public:                                          \
+  L();                                            \
+  explicit L(int capacity);                       \
+  L(int capacity, int unused);                    \
+  L(const L& other);                              \
+  ~L();                                           \
+  L& operator=(const L& other);                   \
+  int operator==(const L& other) const;           \
+  int operator!=(const L& other) const;           \
+  H& operator[](int position);                    \
+  const H& operator[](int position) const;        \
+  void Append(const H& handle);                   \
+  void RemoveAll(ORVCollec::MemoryHandling mode); \
+  int Size() const;                               \
+                                                  \
+ private:                                         \
+  ORVHandleList<H> _list;
 
-// Effectivity elements, for instance the parameters of a condition.
-class VELMORA_API ORVListValORVIExchangeEffectivityElement_var
-    : public ORVHandleList<ORVIExchangeEffectivityElement_var> {
+class VELMORA_API ORVListValORVIExchangeEffectivityElement_var : public ORVCollecRoot {
+  VELMORA_HANDLE_LIST_MEMBERS(ORVListValORVIExchangeEffectivityElement_var, ORVIExchangeEffectivityElement_var)
+
  public:
-  using ORVHandleList::Append;
-  using ORVHandleList::ORVHandleList;
-
   // Copies every entry of `other` to the end, in order. Appending a list to itself doubles it
   // once: its size is read before the first copy.
-  void Append(const ORVListValORVIExchangeEffectivityElement_var& other) { AppendEntries(other); }
+  void Append(const ORVListValORVIExchangeEffectivityElement_var& other);
   // Releases the entry at `position`; the later entries move one position lower. A position
   // outside 1..Size() throws ORVCollectionRangeError and changes nothing.
-  void RemovePosition(int position) { RemoveEntry(position); }
+  void RemovePosition(int position);
 };
 
-class VELMORA_API ORVListValORVIExchangeGroup_var : public ORVHandleList<ORVIExchangeGroup_var> {
- public:
-  using ORVHandleList::ORVHandleList;
+class VELMORA_API ORVListValORVIExchangeGroup_var : public ORVCollecRoot {
+  VELMORA_HANDLE_LIST_MEMBERS(ORVListValORVIExchangeGroup_var, ORVIExchangeGroup_var)
 };
 
-class VELMORA_API ORVListValORVIExchangeInputDocument_var : public ORVHandleList<ORVIExchangeInputDocument_var> {
- public:
-  using ORVHandleList::ORVHandleList;
+class VELMORA_API ORVListValORVIExchangeInputDocument_var : public ORVCollecRoot {
+  VELMORA_HANDLE_LIST_MEMBERS(ORVListValORVIExchangeInputDocument_var, ORVIExchangeInputDocument_var)
 };
 
-class VELMORA_API ORVListValORVIExchangeLayerFilter_var : public ORVHandleList<ORVIExchangeLayerFilter_var> {
- public:
-  using ORVHandleList::ORVHandleList;
+class VELMORA_API ORVListValORVIExchangeLayerFilter_var : public ORVCollecRoot {
+  VELMORA_HANDLE_LIST_MEMBERS(ORVListValORVIExchangeLayerFilter_var, ORVIExchangeLayerFilter_var)
 
+ public:
   // The first position at or after `from` (1 searches the whole list) that designates the same
   // object as `handle`; 0 when there is none, or when `from` is past the end.
-  int Locate(const ORVIExchangeLayerFilter_var& handle, int from) const { return LocateEntry(handle, from); }
+  int Locate(const ORVIExchangeLayerFilter_var& handle, int from) const;
 };
 
-class VELMORA_API ORVListValORVIExchangeProperty_var : public ORVHandleList<ORVIExchangeProperty_var> {
- public:
-  using ORVHandleList::ORVHandleList;
+class VELMORA_API ORVListValORVIExchangeProperty_var : public ORVCollecRoot {
+  VELMORA_HANDLE_LIST_MEMBERS(ORVListValORVIExchangeProperty_var, ORVIExchangeProperty_var)
 };
 
-class VELMORA_API ORVListValORVIExchangeRepCameraProperties_var
-    : public ORVHandleList<ORVIExchangeRepCameraProperties_var> {
- public:
-  using ORVHandleList::ORVHandleList;
+class VELMORA_API ORVListValORVIExchangeRepCameraProperties_var : public ORVCollecRoot {
+  VELMORA_HANDLE_LIST_MEMBERS(ORVListValORVIExchangeRepCameraProperties_var, ORVIExchangeRepCameraProperties_var)
 
+ public:
   // As ORVListValORVIExchangeLayerFilter_var::Locate.
-  int Locate(const ORVIExchangeRepCameraProperties_var& handle, int from) const { return LocateEntry(handle, from); }
+  int Locate(const ORVIExchangeRepCameraProperties_var& handle, int from) const;
 };
+
+#undef VELMORA_HANDLE_LIST_MEMBERS
 
 #endif  // VELMORA_INTERFACES_HANDLE_LISTS_H_

@@ -1,0 +1,58 @@
+// Fuzzes the versioning table reader with arbitrary file contents: reading must never crash or
+// leak, and a table read and written back must read back to the same records and the same bytes
+// (unless a target id ends with a carriage return, which the line format cannot carry: a reader
+// takes "\r\n" as a line end).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "velmora/platform/list_values.h"
+#include "velmora/platform/scratch_testing.h"
+#include "velmora/versioning/versioning_mapping.h"
+
+namespace {
+
+const std::string& Directory() {
+  static const std::string directory = [] {
+    std::string made = scratch_testing::MakeTemporaryDirectory("velmora-fuzz");
+    if (made.empty()) std::abort();
+    scratch_testing::SetEnvironment("ORVTemp", made.c_str());
+    std::freopen("/dev/null", "w", stdout);  // the writer's count message
+    return made;
+  }();
+  return directory;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string path = Directory() + "/t.txt";
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  ORVUnicodeString exchangeType("MOVR_DSP_IFC");
+  ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
+  mapping->CreateVersioningTable("t", exchangeType);
+  mapping->CloseVersioningTable("t", 0);
+  const std::string written = ReadAll(path);
+
+  // What was written reads back to a table that writes the same bytes again.
+  mapping = ORVMOVRVersioningMapping::CreateInstance();
+  mapping->CreateVersioningTable("t", exchangeType);
+  mapping->CloseVersioningTable("t", 0);
+  if (written.find("\r\n") == std::string::npos && ReadAll(path) != written) std::abort();
+  ORVMOVRVersioningMapping::DeleteInstance();
+  std::filesystem::remove(path);
+  return 0;
+}

@@ -33,6 +33,7 @@ ORVBaseUnknown::ORVBaseUnknown() : _count(1), _tieImplementation(nullptr) {
 
 ORVBaseUnknown::ORVBaseUnknown(const ORVBaseUnknown&) : ORVBaseUnknown() {}
 
+// An object's count and tie target are its own: assignment copies neither.
 ORVBaseUnknown& ORVBaseUnknown::operator=(const ORVBaseUnknown&) { return *this; }
 
 ORVBaseUnknown::~ORVBaseUnknown() { g_liveObjects.fetch_sub(1, std::memory_order_relaxed); }

@@ -137,7 +137,7 @@ void ORVHandleList<Handle>::AppendCopy(const Handle& handle) {
   // The copy adds its own reference and casts it to the list's interface.
   std::unique_ptr<Handle> entry(::new Handle(handle));
   _entries.Append(entry.get());
-  entry.release();
+  static_cast<void>(entry.release());  // the collection owns it now
 }
 
 // The six lists: each member forwards to the list's ORVHandleList.

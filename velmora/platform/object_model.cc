@@ -186,33 +186,34 @@ bool ORVRegistrationAt(int index, ORVRegistrationRecord& record) {
   return true;
 }
 
-int ORVDictionaryCountEntries(const char* name) {
-  if (name == nullptr) return 0;
+namespace {
+
+// The value that `map` (one of the registry's) holds under `key`, or `absent`, read under the
+// registry's lock.
+template <class Map, class Key>
+typename Map::mapped_type LookUp(Map Registry::*map, const Key& key, typename Map::mapped_type absent) {
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
-  auto found = registry.dictionaryEntries.find(name);
-  return found == registry.dictionaryEntries.end() ? 0 : found->second;
+  const Map& entries = registry.*map;
+  auto found = entries.find(key);
+  return found == entries.end() ? absent : found->second;
+}
+
+}  // namespace
+
+int ORVDictionaryCountEntries(const char* name) {
+  return name == nullptr ? 0 : LookUp(&Registry::dictionaryEntries, std::string(name), 0);
 }
 
 int ORVTieMetaObjectRequests(const char* tieName) {
-  if (tieName == nullptr) return 0;
-  Registry& registry = GetRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  auto found = registry.tieMetaObjectRequests.find(tieName);
-  return found == registry.tieMetaObjectRequests.end() ? 0 : found->second;
+  return tieName == nullptr ? 0 : LookUp(&Registry::tieMetaObjectRequests, std::string(tieName), 0);
 }
 
 ORVMetaClass* ORVDictionaryFindMetaObject(const char* name) {
-  if (name == nullptr) return nullptr;
-  Registry& registry = GetRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  auto found = registry.metaObjectsByName.find(name);
-  return found == registry.metaObjectsByName.end() ? nullptr : found->second;
+  return name == nullptr ? nullptr
+                         : LookUp(&Registry::metaObjectsByName, std::string(name), static_cast<ORVMetaClass*>(nullptr));
 }
 
 ORVMetaClass* ORVDictionaryFindInterface(const GUID& iid) {
-  Registry& registry = GetRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  auto found = registry.interfaces.find(iid);
-  return found == registry.interfaces.end() ? nullptr : found->second;
+  return LookUp(&Registry::interfaces, iid, static_cast<ORVMetaClass*>(nullptr));
 }

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "velmora/platform/hash_table.h"
-#include "velmora/platform/simple_hash_table.h"
+#include "velmora/platform/system/hash_table.h"
+#include "velmora/platform/system/simple_hash_table.h"
 
 namespace {
 

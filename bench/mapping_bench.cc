@@ -10,7 +10,7 @@
 
 #include "velmora/mapping/applicative_data_mapping.h"
 #include "velmora/mapping/located_element.h"
-#include "velmora/platform/collections.h"
+#include "velmora/platform/system/collections.h"
 
 namespace {
 

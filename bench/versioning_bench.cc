@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "velmora/platform/scratch_testing.h"
-#include "velmora/platform/unicode_string.h"
+#include "velmora/testing/scratch_testing.h"
+#include "velmora/platform/system/unicode_string.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 namespace {

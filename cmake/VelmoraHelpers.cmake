@@ -1,23 +1,95 @@
-# velmora_folder(<target> [TEST_LIBS ...])
-# Adds every source of the calling folder (but its *_test.cc) to <target>, and, when tests are on,
-# builds the folder's *_test.cc files into one GoogleTest program named after the folder.
-function(velmora_folder target)
-  cmake_parse_arguments(ARG "" "" "TEST_LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
-  if(tests)
-    list(REMOVE_ITEM sources ${tests})
+# Build helpers shared by every folder of the project.
+#
+# Each folder under velmora/ is one component: an OBJECT library whose objects go into one of the
+# two shared libraries, linking only the components below it. The components and their links are
+# recorded, and scripts/check-layers.sh checks every include of the library's code against them.
+
+# Compile options of every target the project builds: the language level, warnings, and the
+# sanitizers when they are asked for.
+add_library(velmora_build_options INTERFACE)
+target_compile_features(velmora_build_options INTERFACE cxx_std_17)
+if(NOT MSVC)
+  target_compile_options(velmora_build_options INTERFACE -Wall -Wextra -Wpedantic)
+endif()
+if(VELMORA_SANITIZE)
+  target_compile_options(velmora_build_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(velmora_build_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# velmora_shared_library(<target> OUTPUT_NAME <name> DEFINE <macro> [EXPORT_NAME <name>])
+# One of the two shared libraries: hidden visibility (only what the export macros mark leaves it),
+# position-independent code, <macro> defined while its own code compiles.
+function(velmora_shared_library target)
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME;DEFINE;EXPORT_NAME" "" ${ARGN})
+  add_library(${target} SHARED)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME} EXPORT_NAME ${ARG_EXPORT_NAME}
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
+  target_compile_features(${target} PUBLIC cxx_std_17)
+  target_compile_definitions(${target} PRIVATE ${ARG_DEFINE})
+  target_link_libraries(${target} PRIVATE velmora_build_options)
+  if(WIN32)
+    # The host loads the module as Velmora.dll.
+    set_target_properties(${target} PROPERTIES PREFIX "")
   endif()
-  target_sources(${target} PRIVATE ${sources})
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set_property(TARGET ${target} PROPERTY VELMORA_DEFINE ${ARG_DEFINE})
+endfunction()
+
+# velmora_component(LIBRARY <shared library> [DEPS <folder>...]
+#                   [SOURCES ...] [PUBLIC_HEADERS ...] [PRIVATE_HEADERS ...]
+#                   [TESTS ...] [TEST_LIBS ...])
+# The calling folder as a component named after its path (velmora/platform/system gives the target
+# velmora_platform_system). DEPS names the folders below it that it may use (velmora/binding ...).
+# PUBLIC_HEADERS are installed with <shared library>; PRIVATE_HEADERS are not. TESTS are built into
+# one GoogleTest program named after the folder, linked with TEST_LIBS.
+function(velmora_component)
+  cmake_parse_arguments(ARG "" "LIBRARY" "DEPS;SOURCES;PUBLIC_HEADERS;PRIVATE_HEADERS;TESTS;TEST_LIBS" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" target ${folder})
+  set(dep_targets)
+  foreach(dep ${ARG_DEPS})
+    string(REPLACE "/" "_" dep_target ${dep})
+    list(APPEND dep_targets ${dep_target})
+  endforeach()
+
+  if(ARG_SOURCES)
+    add_library(${target} OBJECT ${ARG_SOURCES} ${ARG_PRIVATE_HEADERS})
+    get_target_property(define ${ARG_LIBRARY} VELMORA_DEFINE)
+    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+      POSITION_INDEPENDENT_CODE ON)
+    target_compile_definitions(${target} PRIVATE ${define})
+    target_link_libraries(${target} PUBLIC ${dep_targets} PRIVATE velmora_build_options)
+    target_link_libraries(${ARG_LIBRARY} PRIVATE ${target})
+    target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+  elseif(ARG_PRIVATE_HEADERS)
+    # Headers only, for the module's own use.
+    add_library(${target} INTERFACE ${ARG_PRIVATE_HEADERS})
+    target_link_libraries(${target} INTERFACE ${dep_targets})
+    target_include_directories(${target} INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+  endif()
+  if(ARG_PUBLIC_HEADERS)
+    target_sources(${ARG_LIBRARY} PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR} FILES ${ARG_PUBLIC_HEADERS})
+  endif()
+  string(REPLACE ";" " " deps_text "${ARG_DEPS}")
+  set_property(GLOBAL APPEND PROPERTY VELMORA_LAYERS "${folder}:${deps_text}")
+
   set(VELMORA_FOLDER_TEST "" PARENT_SCOPE)
-  if(VELMORA_BUILD_TESTS AND tests)
-    set(test_target ${folder}_test)
-    add_executable(${test_target} ${tests})
-    target_link_libraries(${test_target} PRIVATE ${ARG_TEST_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${test_target} DISCOVERY_TIMEOUT 60)
-    set(VELMORA_FOLDER_TEST ${test_target} PARENT_SCOPE)
+  if(VELMORA_BUILD_TESTS AND ARG_TESTS)
+    get_filename_component(name ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    velmora_test(${name}_test SOURCES ${ARG_TESTS} LIBS ${ARG_TEST_LIBS})
+    set(VELMORA_FOLDER_TEST ${name}_test PARENT_SCOPE)
   endif()
+endfunction()
+
+# velmora_test(<target> SOURCES ... [LIBS ...])
+# A GoogleTest program; every test in it runs in a process of its own under CTest.
+function(velmora_test target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} velmora_testing velmora_build_options
+    GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # velmora_env_test(<name> <test target> <gtest filter> <ENV=VALUE>...)
@@ -26,4 +98,12 @@ endfunction()
 function(velmora_env_test name target filter)
   add_test(NAME ${name} COMMAND ${target} --gtest_filter=${filter})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARGN}")
+endfunction()
+
+# velmora_write_layers(<file>)
+# Writes each component's folder and the folders it may use, one line each, for the layer check.
+function(velmora_write_layers file)
+  get_property(layers GLOBAL PROPERTY VELMORA_LAYERS)
+  string(REPLACE ";" "\n" text "${layers}")
+  file(WRITE ${file} "${text}\n")
 endfunction()

@@ -2,17 +2,16 @@
 # which brings the platform stand-in with it.
 include(CMakePackageConfigHelpers)
 
+# Each library installs the public headers its folders declare.
 install(TARGETS velmora_platform Velmora EXPORT VelmoraTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(TARGET velmora)
   install(TARGETS velmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-install(DIRECTORY velmora/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/velmora
-  FILES_MATCHING PATTERN "*.h" PATTERN "*.def"
-  PATTERN "internal" EXCLUDE PATTERN "*_testing.h" EXCLUDE)
 
 install(EXPORT VelmoraTargets NAMESPACE Velmora:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Velmora)
 configure_package_config_file(cmake/VelmoraConfig.cmake.in

@@ -11,8 +11,8 @@
 #include <iterator>
 #include <string>
 
-#include "velmora/platform/list_values.h"
-#include "velmora/platform/scratch_testing.h"
+#include "velmora/platform/runtime/list_values.h"
+#include "velmora/testing/scratch_testing.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 namespace {

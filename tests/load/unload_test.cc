@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "velmora/platform/base_unknown.h"
-#include "velmora/platform/components.h"
+#include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/runtime/components.h"
 
 // Only named here, to call its GetInstance through the right function type.
 class ORVDataExchangeReport;

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "velmora/platform/components.h"
+#include "velmora/platform/runtime/components.h"
 
 namespace velmora_tool {
 

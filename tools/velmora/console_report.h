@@ -4,8 +4,8 @@
 #define TOOLS_VELMORA_CONSOLE_REPORT_H_
 
 #include "velmora/interfaces/exchange_interfaces.h"
-#include "velmora/platform/base_unknown.h"
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/system/unicode_string.h"
 
 namespace velmora_tool {
 

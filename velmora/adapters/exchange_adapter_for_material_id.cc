@@ -1,7 +1,7 @@
 // The default material identifier: not implemented.
 #include "velmora/adapters/exchange_adapter_for_material_id.h"
 
-#include "velmora/binding/internal/meta_builders.h"
+#include "velmora/binding/private/meta_builders.h"
 
 VELMORA_DEFINE_CLASS_IDENTITY(ORVExchangeAdapterForMaterialId)
 

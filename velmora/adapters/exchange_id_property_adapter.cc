@@ -2,10 +2,10 @@
 // that the generic naming flag selects.
 #include "velmora/adapters/exchange_id_property_adapter.h"
 
-#include "velmora/binding/internal/load_flags.h"
-#include "velmora/binding/internal/meta_builders.h"
+#include "velmora/binding/private/load_flags.h"
+#include "velmora/binding/private/meta_builders.h"
 #include "velmora/interfaces/exchange_interfaces.h"
-#include "velmora/platform/base_unknown_var.h"
+#include "velmora/platform/runtime/base_unknown_var.h"
 
 VELMORA_DEFINE_CLASS_IDENTITY(ORVExchangeIdPropertyAdapter)
 

@@ -6,8 +6,8 @@
 
 #include "velmora/binding/class_identity.h"
 #include "velmora/binding/export.h"
-#include "velmora/platform/base_unknown.h"
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/system/unicode_string.h"
 
 // Derives from ORVBaseUnknown alone, not from the interface: its two operations follow the
 // base's 16 in the order of ORVIExchangeIdProperty, so that a binding made by the deriving

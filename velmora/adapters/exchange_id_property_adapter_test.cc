@@ -11,7 +11,7 @@
 
 #include "velmora/adapters/exchange_id_property_adapter.h"
 #include "velmora/interfaces/exchange_interfaces.h"
-#include "velmora/platform/scratch_testing.h"
+#include "velmora/testing/scratch_testing.h"
 
 namespace {
 

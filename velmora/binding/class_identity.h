@@ -14,8 +14,8 @@
 #include <atomic>
 
 #include "velmora/binding/export.h"
-#include "velmora/platform/base_unknown.h"
-#include "velmora/platform/meta_class.h"
+#include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/runtime/meta_class.h"
 
 #define VELMORA_DECLARE_CLASS_IDENTITY(C)                  \
  public:                                                   \

@@ -1,13 +1,13 @@
 // The module's exit-callback list: identifiers of the runtime's exit callbacks that run when the
 // module is unloaded. Created on first need, freed at unload after the callbacks ran.
-#include "velmora/binding/internal/exit_registration.h"
+#include "velmora/binding/private/exit_registration.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
 
-#include "velmora/platform/exit_callback.h"
+#include "velmora/platform/runtime/exit_callback.h"
 
 namespace velmora {
 namespace binding {

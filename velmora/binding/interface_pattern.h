@@ -10,9 +10,9 @@
 #define VELMORA_BINDING_INTERFACE_PATTERN_H_
 
 #include "velmora/binding/export.h"
-#include "velmora/platform/base_unknown.h"
-#include "velmora/platform/base_unknown_var.h"
-#include "velmora/platform/meta_class.h"
+#include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/runtime/base_unknown_var.h"
+#include "velmora/platform/runtime/meta_class.h"
 
 template <class Handle>
 class ORVHandleList;

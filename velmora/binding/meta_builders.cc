@@ -1,9 +1,9 @@
 // Building interface meta-objects and retrieving implementation-class meta-objects.
-#include "velmora/binding/internal/meta_builders.h"
+#include "velmora/binding/private/meta_builders.h"
 
-#include "velmora/platform/base_unknown.h"
-#include "velmora/platform/object_model.h"
-#include "velmora/platform/om_guard.h"
+#include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/runtime/object_model.h"
+#include "velmora/platform/runtime/om_guard.h"
 
 namespace velmora {
 namespace binding {

@@ -10,9 +10,9 @@
 #ifndef VELMORA_BINDING_TIE_H_
 #define VELMORA_BINDING_TIE_H_
 
-#include "velmora/platform/base_unknown.h"
-#include "velmora/platform/com_types.h"
-#include "velmora/platform/meta_class.h"
+#include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/system/com_types.h"
+#include "velmora/platform/runtime/meta_class.h"
 
 template <class Interface, class C>
 class ORVTie : public Interface {

@@ -6,9 +6,9 @@
 
 #include <stdexcept>
 
-#include "velmora/binding/internal/tie_members.h"
+#include "velmora/binding/private/tie_members.h"
 #include "velmora/interfaces/exchange_interfaces.h"
-#include "velmora/platform/object_model.h"
+#include "velmora/platform/runtime/object_model.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The condition element: its fields, queries and the classification of its parameters.
 #include "velmora/effectivity/condition_effectivity_element.h"
 
-#include "velmora/binding/internal/meta_builders.h"
+#include "velmora/binding/private/meta_builders.h"
 
 VELMORA_DEFINE_CLASS_IDENTITY(ORVExchangeConditionEffectivityElement)
 

@@ -5,10 +5,10 @@
 #define VELMORA_EFFECTIVITY_EFFECTIVITY_ELEMENT_ADAPTER_H_
 
 #include "velmora/binding/export.h"
-#include "velmora/effectivity/effectivity_types.h"
+#include "velmora/interfaces/effectivity_types.h"
 #include "velmora/interfaces/handle_lists.h"
-#include "velmora/platform/base_unknown.h"
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/system/unicode_string.h"
 
 // Derives from ORVBaseUnknown alone and keeps its identity answers. Its eight queries follow the
 // base's operations in the order of ORVIExchangeEffectivityElement, so that a tie forwarding the

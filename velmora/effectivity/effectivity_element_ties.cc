@@ -1,10 +1,9 @@
 // The four effectivity element ties: the forwarding operations, the tie classes compiled once,
-// their creation functions and their registration functions, one set per tie line of the
+// and their creation functions, one set per tie line of the
 // interface catalogue.
 #include "velmora/effectivity/effectivity_element_ties.h"
 
-#include "velmora/binding/internal/module_object.h"
-#include "velmora/binding/internal/tie_members.h"
+#include "velmora/binding/private/tie_members.h"
 
 template <class C>
 TIEORVIExchangeEffectivityElement<C>::TIEORVIExchangeEffectivityElement(ORVBaseUnknown* implementation,
@@ -60,9 +59,5 @@ HRESULT TIEORVIExchangeEffectivityElement<C>::GetVariabilityEffectivity(ORVExcha
   extern "C" VELMORA_API ORVBaseUnknown* CreateTIEORVIExchangeEffectivityElement##C(ORVBaseUnknown* implementation, \
                                                                                     ORVBaseUnknown* second) {       \
     return velmora::binding::CreateTie<TIEORVIExchangeEffectivityElement<C>>(implementation, second);               \
-  }                                                                                                                 \
-  ORVOMModule* velmora::binding::RegisterTie_##C() {                                                                \
-    return velmora::binding::RegisterTie<ORVIExchangeEffectivityElement, C>(                                        \
-        &CreateTIEORVIExchangeEffectivityElement##C);                                                               \
   }
 #include "velmora/interfaces/interface_catalogue.def"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "velmora/effectivity/effectivity_testing.h"
-#include "velmora/platform/object_model.h"
+#include "velmora/platform/runtime/object_model.h"
 
 namespace {
 

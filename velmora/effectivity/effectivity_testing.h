@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "velmora/effectivity/effectivity_element_ties.h"
-#include "velmora/platform/base_unknown.h"
+#include "velmora/platform/runtime/base_unknown.h"
 
 namespace effectivity_testing {
 

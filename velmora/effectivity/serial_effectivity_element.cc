@@ -1,7 +1,7 @@
 // The serial range element.
 #include "velmora/effectivity/serial_effectivity_element.h"
 
-#include "velmora/binding/internal/meta_builders.h"
+#include "velmora/binding/private/meta_builders.h"
 #include "velmora/effectivity/internal/effectivity_range.h"
 
 VELMORA_DEFINE_CLASS_IDENTITY(ORVExchangeSerialEffectivityElement)

@@ -1,7 +1,7 @@
 // The variability element.
 #include "velmora/effectivity/variability_effectivity_element.h"
 
-#include "velmora/binding/internal/meta_builders.h"
+#include "velmora/binding/private/meta_builders.h"
 
 VELMORA_DEFINE_CLASS_IDENTITY(ORVExchangeVariabilityEffectivityElement)
 

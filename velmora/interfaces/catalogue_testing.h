@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "velmora/interfaces/exchange_interfaces.h"
-#include "velmora/platform/meta_class.h"
+#include "velmora/platform/runtime/meta_class.h"
 
 namespace catalogue_testing {
 

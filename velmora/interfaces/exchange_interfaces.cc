@@ -5,9 +5,10 @@
 
 #include <atomic>
 
-#include "velmora/binding/internal/meta_builders.h"
-#include "velmora/binding/internal/module_object.h"
-#include "velmora/platform/object_model.h"
+#include "velmora/binding/private/meta_builders.h"
+#include "velmora/binding/private/module_object.h"
+#include "velmora/interfaces/private/interface_registrations.h"
+#include "velmora/platform/runtime/object_model.h"
 
 #define VELMORA_DEFINE_HANDLE_WITH_HANDLE(I) \
   void I##_var::__CastTo(IUnknown_ORV* object) { CastTo(object, IID_##I); }

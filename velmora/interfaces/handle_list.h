@@ -8,7 +8,7 @@
 #ifndef VELMORA_INTERFACES_HANDLE_LIST_H_
 #define VELMORA_INTERFACES_HANDLE_LIST_H_
 
-#include "velmora/platform/collections.h"
+#include "velmora/platform/system/collections.h"
 
 class ORVListValORVIExchangeEffectivityElement_var;
 class ORVListValORVIExchangeLayerFilter_var;

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "velmora/platform/base_unknown_var.h"
+#include "velmora/platform/runtime/base_unknown_var.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "velmora/platform/collections.h"
+#include "velmora/platform/system/collections.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #ifndef VELMORA_INTERFACES_NAMED_OPERATIONS_H_
 #define VELMORA_INTERFACES_NAMED_OPERATIONS_H_
 
-#include "velmora/effectivity/effectivity_types.h"
-#include "velmora/platform/unicode_string.h"
+#include "velmora/interfaces/effectivity_types.h"
+#include "velmora/platform/system/unicode_string.h"
 
 class ORVListValORVIExchangeEffectivityElement_var;
 

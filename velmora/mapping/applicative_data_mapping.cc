@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-#include "velmora/binding/internal/meta_builders.h"
+#include "velmora/binding/private/meta_builders.h"
 #include "velmora/mapping/internal/record_store.h"
 
 using velmora::mapping::AddNewRecord;

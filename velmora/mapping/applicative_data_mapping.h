@@ -11,12 +11,12 @@
 #include "velmora/binding/export.h"
 #include "velmora/mapping/located_element.h"
 #include "velmora/mapping/located_element_table.h"
-#include "velmora/platform/base_unknown.h"
-#include "velmora/platform/base_unknown_var.h"
-#include "velmora/platform/collections.h"
-#include "velmora/platform/com_types.h"
-#include "velmora/platform/list_values.h"
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/runtime/base_unknown_var.h"
+#include "velmora/platform/system/collections.h"
+#include "velmora/platform/system/com_types.h"
+#include "velmora/platform/runtime/list_values.h"
+#include "velmora/platform/system/unicode_string.h"
 
 // For each input identifier N the mapping keeps one LocateElembyOstraID record, keyed by N's
 // decimal text: two lists of identifiers, one object pointer and a list of object pointers.

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "velmora/binding/export.h"
-#include "velmora/platform/base_unknown_var.h"
-#include "velmora/platform/collections.h"
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/runtime/base_unknown_var.h"
+#include "velmora/platform/system/collections.h"
+#include "velmora/platform/system/unicode_string.h"
 
 // What was located for one input identifier. A plain record: callers read and write the members
 // directly. It owns its text, its two lists and the references held by Handles; it never frees

@@ -5,8 +5,8 @@
 
 #include "velmora/binding/export.h"
 #include "velmora/mapping/located_element.h"
-#include "velmora/platform/collections.h"
-#include "velmora/platform/hash_table.h"
+#include "velmora/platform/system/collections.h"
+#include "velmora/platform/system/hash_table.h"
 
 // A set of record pointers, none null, no two of them equal by the table's comparison, found
 // through the table's hash. The table does not own its records: RemoveAll and destruction free

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "velmora/mapping/applicative_data_mapping.h"
-#include "velmora/platform/base_unknown.h"
-#include "velmora/platform/collections.h"
+#include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/system/collections.h"
 
 namespace mapping_testing {
 

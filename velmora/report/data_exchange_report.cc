@@ -2,10 +2,10 @@
 // giving the component back at unload.
 #include "velmora/report/data_exchange_report.h"
 
-#include "velmora/binding/internal/exit_registration.h"
+#include "velmora/binding/private/exit_registration.h"
 #include "velmora/interfaces/exchange_interfaces.h"
-#include "velmora/platform/base_unknown_var.h"
-#include "velmora/platform/components.h"
+#include "velmora/platform/runtime/base_unknown_var.h"
+#include "velmora/platform/runtime/components.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #define VELMORA_REPORT_DATA_EXCHANGE_REPORT_H_
 
 #include "velmora/binding/export.h"
-#include "velmora/platform/base_unknown.h"
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/system/unicode_string.h"
 
 // A singleton: callers reach it through GetInstance and can neither create nor destroy it. It
 // asks for the report component once, when it is created, and gives it back when the module is

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "velmora/interfaces/exchange_interfaces.h"
-#include "velmora/platform/components.h"
-#include "velmora/platform/exit_callback.h"
+#include "velmora/platform/runtime/components.h"
+#include "velmora/platform/runtime/exit_callback.h"
 #include "velmora/report/data_exchange_report.h"
 
 namespace {

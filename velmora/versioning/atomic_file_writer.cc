@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "velmora/platform/files.h"
+#include "velmora/platform/system/files.h"
 
 namespace velmora {
 namespace versioning {

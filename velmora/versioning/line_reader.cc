@@ -1,7 +1,7 @@
 // Whole lines over the platform's piecewise ORVFGets.
 #include "velmora/versioning/internal/line_reader.h"
 
-#include "velmora/platform/files.h"
+#include "velmora/platform/system/files.h"
 
 namespace velmora {
 namespace versioning {

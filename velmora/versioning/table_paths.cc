@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "velmora/platform/environment.h"
+#include "velmora/platform/system/environment.h"
 
 namespace velmora {
 namespace versioning {

@@ -2,7 +2,7 @@
 // file's reader and writer are in versioning_table_file.cc.
 #include "velmora/versioning/versioning_mapping.h"
 
-#include "velmora/binding/internal/meta_builders.h"
+#include "velmora/binding/private/meta_builders.h"
 #include "velmora/versioning/internal/record_tables.h"
 
 using velmora::versioning::Discard;

@@ -19,11 +19,11 @@
 
 #include "velmora/binding/class_identity.h"
 #include "velmora/binding/export.h"
-#include "velmora/platform/base_unknown.h"
-#include "velmora/platform/com_types.h"
-#include "velmora/platform/list_values.h"
-#include "velmora/platform/simple_hash_table.h"
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/system/com_types.h"
+#include "velmora/platform/runtime/list_values.h"
+#include "velmora/platform/system/simple_hash_table.h"
+#include "velmora/platform/system/unicode_string.h"
 
 // The versioning singleton. Every record is held by two indexes at once, one keyed by
 // SourceID and one by TargetID, so no two records share either key; lookups by either key are

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "velmora/binding/internal/load_flags.h"
-#include "velmora/platform/files.h"
+#include "velmora/binding/private/load_flags.h"
+#include "velmora/platform/system/files.h"
 #include "velmora/versioning/internal/atomic_file_writer.h"
 #include "velmora/versioning/internal/line_reader.h"
 #include "velmora/versioning/internal/record_tables.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "velmora/platform/list_values.h"
-#include "velmora/platform/scratch_testing.h"
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/runtime/list_values.h"
+#include "velmora/testing/scratch_testing.h"
+#include "velmora/platform/system/unicode_string.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 namespace versioning_testing {

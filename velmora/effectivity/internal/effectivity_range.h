@@ -3,8 +3,8 @@
 #ifndef VELMORA_EFFECTIVITY_INTERNAL_EFFECTIVITY_RANGE_H_
 #define VELMORA_EFFECTIVITY_INTERNAL_EFFECTIVITY_RANGE_H_
 
-#include "velmora/platform/com_types.h"
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/system/com_types.h"
+#include "velmora/platform/system/unicode_string.h"
 
 namespace velmora {
 namespace effectivity {

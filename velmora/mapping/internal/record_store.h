@@ -8,7 +8,7 @@
 
 #include "velmora/mapping/located_element.h"
 #include "velmora/mapping/located_element_table.h"
-#include "velmora/platform/com_types.h"
+#include "velmora/platform/system/com_types.h"
 
 namespace velmora {
 namespace mapping {

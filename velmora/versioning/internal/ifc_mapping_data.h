@@ -3,7 +3,7 @@
 #ifndef VELMORA_VERSIONING_INTERNAL_IFC_MAPPING_DATA_H_
 #define VELMORA_VERSIONING_INTERNAL_IFC_MAPPING_DATA_H_
 
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/system/unicode_string.h"
 
 // A record that owns its three strings, each allocated on its own. Records live on the heap
 // and are held by pointer in the versioning table's two indexes, which share one record; the

@@ -4,9 +4,9 @@
 #ifndef VELMORA_VERSIONING_INTERNAL_RECORD_TABLES_H_
 #define VELMORA_VERSIONING_INTERNAL_RECORD_TABLES_H_
 
-#include "velmora/platform/com_types.h"
-#include "velmora/platform/simple_hash_table.h"
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/system/com_types.h"
+#include "velmora/platform/system/simple_hash_table.h"
+#include "velmora/platform/system/unicode_string.h"
 #include "velmora/versioning/internal/ifc_mapping_data.h"
 
 namespace velmora {

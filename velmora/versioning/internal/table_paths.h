@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/system/unicode_string.h"
 
 namespace velmora {
 namespace versioning {

@@ -1,0 +1,15 @@
+// Exit callbacks of the module: functions that run when the module is unloaded.
+#ifndef VELMORA_BINDING_PRIVATE_EXIT_REGISTRATION_H_
+#define VELMORA_BINDING_PRIVATE_EXIT_REGISTRATION_H_
+
+namespace velmora {
+namespace binding {
+
+// Asks for `function(value)` to run when the module is unloaded. The callback is dropped,
+// silently, when the C runtime refuses to record the hand-over.
+void RegisterExitCallback(int (*function)(int), int value);
+
+}  // namespace binding
+}  // namespace velmora
+
+#endif  // VELMORA_BINDING_PRIVATE_EXIT_REGISTRATION_H_

@@ -1,0 +1,16 @@
+// The module object: alive while the module is loaded, built by the module's start-up from its
+// registration list. Every registration function returns its address. Private to the module.
+#ifndef VELMORA_BINDING_PRIVATE_MODULE_OBJECT_H_
+#define VELMORA_BINDING_PRIVATE_MODULE_OBJECT_H_
+
+#include "velmora/platform/runtime/om_module.h"
+
+namespace velmora {
+namespace binding {
+
+extern ORVOMModule ModuleObject;
+
+}  // namespace binding
+}  // namespace velmora
+
+#endif  // VELMORA_BINDING_PRIVATE_MODULE_OBJECT_H_

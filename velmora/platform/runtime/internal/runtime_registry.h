@@ -1,0 +1,76 @@
+// Process-wide state of the object-model runtime: the dictionary of meta-objects, interface
+// entries and bindings, the loaded modules and the registration log. Private to the platform.
+#ifndef VELMORA_PLATFORM_RUNTIME_INTERNAL_RUNTIME_REGISTRY_H_
+#define VELMORA_PLATFORM_RUNTIME_INTERNAL_RUNTIME_REGISTRY_H_
+
+#include <atomic>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "velmora/platform/runtime/object_model.h"
+#include "velmora/platform/runtime/om_module.h"
+
+namespace orv_runtime {
+
+struct GuidHash {
+  std::size_t operator()(const GUID& id) const;
+};
+
+struct BindingKey {
+  const ORVMetaClass* classMeta;
+  GUID iid;
+  bool operator==(const BindingKey& other) const { return classMeta == other.classMeta && iid == other.iid; }
+};
+struct BindingKeyHash {
+  std::size_t operator()(const BindingKey& key) const;
+};
+
+struct Binding {
+  ORVFillDictionary::TieCreationFunction create = nullptr;
+  ORVFillDictionary::DirectQueryFunction query = nullptr;
+  int active = 0;
+};
+
+struct LoggedRegistration {
+  int isBinding;
+  std::string interfaceName;
+  std::string className;
+  GUID iid;
+};
+
+struct LoadedModule {
+  ORVOMModule* module;
+  bool ran;
+};
+
+// Everything below is guarded by `mutex`. Meta-objects are owned here and never freed: the
+// registry itself is never destroyed, so they outlive every module that uses them.
+struct Registry {
+  std::mutex mutex;
+  std::unordered_map<std::string, ORVMetaClass*> metaObjectsByName;
+  // Every meta-object ever entered, including those a reloaded module replaced by name.
+  std::vector<ORVMetaClass*> everyMetaObject;
+  std::unordered_map<std::string, int> dictionaryEntries;
+  std::unordered_map<std::string, int> tieMetaObjectRequests;
+  std::unordered_map<GUID, ORVMetaClass*, GuidHash> interfaces;
+  std::unordered_map<BindingKey, Binding, BindingKeyHash> bindings;
+  std::deque<LoggedRegistration> log;
+  std::vector<LoadedModule> modules;
+  std::atomic<bool> registrationsPending{false};
+};
+
+Registry& GetRegistry();
+
+// Runs pending registration lists; cheap when none is pending.
+void EnsureRegistrations();
+
+// Answers a query on `object` through the dictionary (bindings of its class and base classes).
+HRESULT QueryThroughDictionary(ORVBaseUnknown* object, const GUID& iid, void** out);
+
+}  // namespace orv_runtime
+
+#endif  // VELMORA_PLATFORM_RUNTIME_INTERNAL_RUNTIME_REGISTRY_H_

@@ -1,0 +1,63 @@
+// ORVMetaClass: the runtime's description of one interface, implementation class or tie class:
+// its identifier, name, kind, base meta-object and framework name. Meta-objects belong to the
+// runtime and live until the process ends.
+#ifndef VELMORA_PLATFORM_RUNTIME_META_CLASS_H_
+#define VELMORA_PLATFORM_RUNTIME_META_CLASS_H_
+
+#include <cstddef>
+#include <string>
+
+#include "velmora/platform/system/com_types.h"
+#include "velmora/platform/system/platform_export.h"
+
+// Kind of class a meta-object describes.
+enum ENUMTypeOfClass {
+  TypeOfClassImplementation = 1,  // a concrete class retrieved by name
+  TypeOfClassTie = 6,             // a tie class forwarding one interface to a class
+  TypeOfClassInterface = 8        // an abstract interface
+};
+
+// Class identifier of ORVMetaClass itself, recorded in dictionary entries of meta-objects.
+ORV_PLATFORM_API extern const GUID CLSID_ORVMetaClass;
+
+class ORV_PLATFORM_API ORVMetaClass {
+ public:
+  // Records a copy of `*classId` and of `name`. `base` is the meta-object of the base class,
+  // `second` an associated meta-object (for a tie, the class it forwards to); both may be null.
+  // Throws std::invalid_argument for a null identifier or name.
+  ORVMetaClass(const GUID* classId, const char* name, ORVMetaClass* base, ORVMetaClass* second,
+               ENUMTypeOfClass typeOfClass);
+  ORVMetaClass(const ORVMetaClass&) = delete;
+  ORVMetaClass& operator=(const ORVMetaClass&) = delete;
+  ~ORVMetaClass();
+
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory);
+
+  // Records the name of the framework (module) that owns the class; null clears it.
+  void SetFWname(const char* frameworkName);
+  const char* GetFWname() const { return _frameworkName.c_str(); }
+
+  // Non-zero when this class or one of its bases is named `name`.
+  int IsAKindOf(const char* name) const;
+
+  const GUID& GetClassId() const { return _classId; }
+  const char* GetName() const { return _name.c_str(); }
+  ENUMTypeOfClass GetTypeOfClass() const { return _typeOfClass; }
+  ORVMetaClass* GetBaseMetaObject() const { return _base; }
+  ORVMetaClass* GetSecondMetaObject() const { return _second; }
+  // Size of one object of the class, when it was given (implementation classes), else 0.
+  std::size_t GetObjectSize() const { return _objectSize; }
+  void SetObjectSize(std::size_t size) { _objectSize = size; }
+
+ private:
+  GUID _classId;
+  std::string _name;
+  std::string _frameworkName;
+  ORVMetaClass* _base;
+  ORVMetaClass* _second;
+  ENUMTypeOfClass _typeOfClass;
+  std::size_t _objectSize;
+};
+
+#endif  // VELMORA_PLATFORM_RUNTIME_META_CLASS_H_

@@ -1,0 +1,63 @@
+// The runtime's dictionary state, the registration runs of loaded modules, and the dictionary
+// path of QueryInterface.
+#include "velmora/platform/runtime/internal/runtime_registry.h"
+
+#include <cstring>
+#include <functional>
+
+namespace orv_runtime {
+
+std::size_t GuidHash::operator()(const GUID& id) const {
+  std::uint64_t words[2];
+  std::memcpy(words, &id, sizeof(words));
+  return std::hash<std::uint64_t>()(words[0] * 0x9E3779B97F4A7C15ull ^ words[1]);
+}
+
+std::size_t BindingKeyHash::operator()(const BindingKey& key) const {
+  return GuidHash()(key.iid) ^ (std::hash<const void*>()(key.classMeta) * 31u);
+}
+
+Registry& GetRegistry() {
+  // Deliberately never destroyed: meta-objects must survive static destruction of any module.
+  static Registry* registry = new Registry();
+  return *registry;
+}
+
+void EnsureRegistrations() {
+  Registry& registry = GetRegistry();
+  if (!registry.registrationsPending.load(std::memory_order_acquire)) return;
+  ORVRunModuleRegistrations();
+}
+
+HRESULT QueryThroughDictionary(ORVBaseUnknown* object, const GUID& iid, void** out) {
+  EnsureRegistrations();
+  Registry& registry = GetRegistry();
+  for (ORVMetaClass* meta = object->GetMetaObject(); meta != nullptr; meta = meta->GetBaseMetaObject()) {
+    // An object of a class, or of a class derived from an interface, is that class itself.
+    if (meta->GetClassId() == iid) {
+      object->AddRef();
+      *out = object;
+      return S_OK;
+    }
+    Binding binding;
+    {
+      std::lock_guard<std::mutex> lock(registry.mutex);
+      auto found = registry.bindings.find(BindingKey{meta, iid});
+      if (found == registry.bindings.end() || !found->second.active) continue;
+      binding = found->second;
+    }
+    ORVBaseUnknown* answer = nullptr;
+    if (binding.create != nullptr) {
+      answer = binding.create(object, nullptr);  // a new tie carries the caller's reference
+    } else {
+      answer = binding.query(object, iid);
+      if (answer != nullptr) answer->AddRef();
+    }
+    if (answer == nullptr) return E_NOINTERFACE;
+    *out = answer;
+    return S_OK;
+  }
+  return E_NOINTERFACE;
+}
+
+}  // namespace orv_runtime

@@ -1,0 +1,54 @@
+// The COM-style base types shared by the runtime, the module and its callers: HRESULT and its
+// values, GUID, and the opaque types that appear in the base object's operation table.
+// On Windows they come from the system headers; elsewhere they are defined here with the same
+// layout, so code written against them builds on both.
+#ifndef VELMORA_PLATFORM_SYSTEM_COM_TYPES_H_
+#define VELMORA_PLATFORM_SYSTEM_COM_TYPES_H_
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <objbase.h>
+#else
+
+// 32-bit signed result of every operation that can fail; negative means failure.
+typedef std::int32_t HRESULT;
+
+// 128-bit identifier of an interface or a class: a 32-bit, two 16-bit and eight 8-bit fields.
+struct GUID {
+  std::uint32_t Data1;
+  std::uint16_t Data2;
+  std::uint16_t Data3;
+  std::uint8_t Data4[8];
+};
+typedef GUID IID;
+typedef GUID CLSID;
+
+inline bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
+
+// Types named by the base object's dispatch slots; the runtime never dereferences them.
+struct ITypeInfo;
+struct DISPPARAMS;
+struct VARIANT;
+struct EXCEPINFO;
+
+#define S_OK (static_cast<HRESULT>(0))
+#define S_FALSE (static_cast<HRESULT>(1))
+#define E_NOTIMPL (static_cast<HRESULT>(0x80004001))
+#define E_NOINTERFACE (static_cast<HRESULT>(0x80004002))
+#define E_FAIL (static_cast<HRESULT>(0x80004005))
+#define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
+#define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
+
+#endif  // _WIN32
+
+static_assert(sizeof(GUID) == 16, "GUID must be 16 bytes");
+static_assert(sizeof(HRESULT) == 4, "HRESULT must be 32 bits");
+
+// State of a component, passed to ChangeComponentState; the runtime gives it no meaning.
+enum ComponentState { ComponentStateUnknown = 0, ComponentStateActive = 1, ComponentStateStopped = 2 };
+struct ORVSysChangeComponentStateContext;
+
+#endif  // VELMORA_PLATFORM_SYSTEM_COM_TYPES_H_

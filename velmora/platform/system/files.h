@@ -1,0 +1,57 @@
+// The platform's file services: text files read or written line by line through a handle, and
+// deleting, renaming and testing files by path.
+//
+// A handle is an unsigned 32-bit number naming an open file in a process-wide table, which a
+// mutex guards, so several threads may use different handles at once (and the same one, each
+// call being whole). Handle 0 never names a file. Files open in binary: every byte, "\r\n"
+// included, passes unchanged on every system. Paths are narrow texts handed to the system as
+// they are.
+#ifndef VELMORA_PLATFORM_SYSTEM_FILES_H_
+#define VELMORA_PLATFORM_SYSTEM_FILES_H_
+
+#include "velmora/platform/system/platform_export.h"
+
+// Opens path for reading (mode "r") or writing (mode "w", which creates the file or empties
+// it); "rb" and "wb" mean the same. A folder is refused. Returns 0 and sets handle to a new non-zero handle; on
+// failure returns non-zero (the system's error number, or -1 for a bad argument) and leaves
+// handle untouched.
+ORV_PLATFORM_API int ORVFOpen(const char* path, const char* mode, unsigned int& handle);
+
+// Non-zero while the file opened for reading under handle has bytes left to read; 0 at its end,
+// for a file opened for writing and for a handle that names no open file. Note the sense: the
+// opposite of feof.
+ORV_PLATFORM_API int ORVFEof(unsigned int handle);
+
+// Reads one line into buffer, like fgets: bytes up to and including the next "\n", at most
+// size - 1 of them, then a NUL. A line longer than that is read in pieces by the following
+// calls; the last line may have no "\n". Returns the number of bytes read (which tells apart a
+// NUL byte read from the file); 0 at the end of the file or on error (bad handle, file opened
+// for writing, null buffer, size below 2), buffer then holding "" when size allows.
+ORV_PLATFORM_API int ORVFGets(char* buffer, int size, unsigned int handle);
+
+// Writes text (without adding a line end) to the file opened for writing under handle. Returns
+// 0 on success, non-zero otherwise.
+ORV_PLATFORM_API int ORVFPuts(const char* text, unsigned int handle);
+
+// Writes out what is pending for the file opened for writing under handle and asks the system
+// to put it on the disk, so that it survives a system crash. Returns 0 on success, non-zero
+// otherwise.
+ORV_PLATFORM_API int ORVFSync(unsigned int handle);
+
+// Closes the file under handle, writing out what is pending; the handle names nothing from then
+// on. Returns 0 on success, non-zero when the handle names no open file or the last write
+// failed.
+ORV_PLATFORM_API int ORVFClose(unsigned int handle);
+
+// Deletes the file at path (never a folder). Returns 0 on success, non-zero otherwise.
+ORV_PLATFORM_API int ORVDeleteFile(const char* path);
+
+// Renames from to to, replacing to when it exists, in one step: a reader of to sees either the
+// old file or the new one, never a missing or partial one. Returns 0 on success, non-zero
+// otherwise (from then keeps its name).
+ORV_PLATFORM_API int ORVRenameFile(const char* from, const char* to);
+
+// Non-zero when a regular file exists at path (0 for a folder or nothing).
+ORV_PLATFORM_API int ORVFileExists(const char* path);
+
+#endif  // VELMORA_PLATFORM_SYSTEM_FILES_H_

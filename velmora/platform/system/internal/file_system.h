@@ -1,0 +1,39 @@
+// The calls of the file services that differ between systems, one implementation per system
+// (file_system_posix.cc, file_system_windows.cc). Paths are narrow text; failures answer an errno
+// value, never 0.
+#ifndef VELMORA_PLATFORM_SYSTEM_INTERNAL_FILE_SYSTEM_H_
+#define VELMORA_PLATFORM_SYSTEM_INTERNAL_FILE_SYSTEM_H_
+
+#include <cstdio>
+
+namespace orv_internal {
+namespace file_system {
+
+// The failure code of a call that may or may not have set errno.
+int LastError();
+
+// Opens path with a C library mode ("rb", "wb"); null with errno set on failure.
+std::FILE* Open(const char* path, const char* mode);
+
+// One byte from stream. The caller holds the file's own lock, so where the C library offers a
+// read that skips the stream's lock, it is used.
+int GetByte(std::FILE* stream);
+
+// Asks the system to put what was written to stream on the disk.
+int FlushToDisk(std::FILE* stream);
+
+int RemoveFile(const char* path);
+
+// Renames from to to, replacing an existing to.
+int RenameReplacing(const char* from, const char* to);
+
+bool IsRegularFile(const char* path);
+
+// True for a folder: the C library opens one for reading on some systems, and every read
+// then fails.
+bool IsFolder(const char* path);
+
+}  // namespace file_system
+}  // namespace orv_internal
+
+#endif  // VELMORA_PLATFORM_SYSTEM_INTERNAL_FILE_SYSTEM_H_

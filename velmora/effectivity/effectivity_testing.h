@@ -1,5 +1,6 @@
 // Test fixtures for the effectivity elements: handles that own the elements they are built from,
-// and a foreign element that answers the effectivity contract with a type of the test's choice.
+// and elements of another module that answer the effectivity contract with a type of the test's
+// choice.
 // Used by the effectivity tests only.
 #ifndef VELMORA_EFFECTIVITY_EFFECTIVITY_TESTING_H_
 #define VELMORA_EFFECTIVITY_EFFECTIVITY_TESTING_H_
@@ -8,6 +9,8 @@
 
 #include "velmora/effectivity/effectivity_element_ties.h"
 #include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/testing/fake_effectivity_element.h"
+#include "velmora/testing/live_objects.h"
 
 namespace effectivity_testing {
 
@@ -44,54 +47,13 @@ inline ORVIExchangeEffectivityElement_var NewCondition(ORVListValORVIExchangeEff
   return Own(condition);
 }
 
-// An effectivity element of another module: implements the interface itself and reports a
-// chosen type, or declines the type query (E_NOTIMPL, type untouched).
-class ForeignElement final : public ORVIExchangeEffectivityElement {
- public:
-  ForeignElement(HRESULT typeResult, EffectivityType type) : typeResult_(typeResult), type_(type) {}
-
-  using ORVIExchangeEffectivityElement::QueryInterface;
-  HRESULT QueryInterface(const GUID& iid, void** out) override {
-    if (out != nullptr && iid == IID_ORVIExchangeEffectivityElement) {
-      AddRef();
-      *out = static_cast<ORVIExchangeEffectivityElement*>(this);
-      return S_OK;
-    }
-    return ORVIExchangeEffectivityElement::QueryInterface(iid, out);
-  }
-
-  HRESULT GetEffectivityType(EffectivityType& type) override {
-    if (typeResult_ == S_OK) type = type_;
-    return typeResult_;
-  }
-  HRESULT GetEffectivityIndication(unsigned char&) override { return E_NOTIMPL; }
-  HRESULT GetEffectivityContext(ORVUnicodeString&) override { return E_NOTIMPL; }
-  HRESULT GetEffectivityConditionOperator(ConditionOperator&) override { return E_NOTIMPL; }
-  HRESULT GetEffectivityConditionParameters(ORVListValORVIExchangeEffectivityElement_var&) override {
-    return E_NOTIMPL;
-  }
-  HRESULT GetDateIntervalEffectivity(ORVUnicodeString&, ORVUnicodeString&) override { return E_NOTIMPL; }
-  HRESULT GetSerialEffectivity(ORVUnicodeString&, ORVUnicodeString&) override { return E_NOTIMPL; }
-  HRESULT GetVariabilityEffectivity(ORVExchangeVariabilityEffectivityInfos&) override { return E_NOTIMPL; }
-
- private:
-  HRESULT typeResult_;
-  EffectivityType type_;
-};
-
+// An effectivity element of another module that reports `type`, or declines the type query.
 inline ORVIExchangeEffectivityElement_var NewForeign(HRESULT typeResult, int type) {
-  return Own(new ForeignElement(typeResult, static_cast<EffectivityType>(type)));
+  return Own(new velmora_testing::FakeEffectivityElement(typeResult, static_cast<EffectivityType>(type)));
 }
 
 // Checks that every runtime object a test made is gone by its end.
-class BalancedObjectsTest : public ::testing::Test {
- protected:
-  void SetUp() override { liveAtStart_ = ORVLiveObjectCount(); }
-  void TearDown() override { EXPECT_EQ(ORVLiveObjectCount(), liveAtStart_) << "objects kept alive or lost"; }
-
- private:
-  long liveAtStart_ = 0;
-};
+using BalancedObjectsTest = velmora_testing::LiveObjectsTest;
 
 }  // namespace effectivity_testing
 

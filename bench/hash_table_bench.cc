@@ -1,94 +1,154 @@
-// Insert then locate n elements in ORVHashTable and ORVSysSimpleHashTable, starting from a
-// dimension of 0 and of 100, beside std::unordered_map doing the same work, so that one run
-// gives the ratio. Each iteration builds the table, fills it, finds every element through an
-// equal probe and destroys the table.
+// The platform's hash tables of element pointers beside std::unordered_set and
+// absl::flat_hash_set doing the same work: each stores pointers to N int elements, hashed and
+// compared through the elements, and finds each through a probe that is an equal int at another
+// address. Every implementation calls the same hash (the element's value) and the same equality.
+//
+// Works (N = 10^4 .. 10^7; elements, probes and probe orders built before timing):
+// - HashTableInsertLocate, SimpleHashTableInsertLocate (ORVHashTable, ORVSysSimpleHashTable
+//   built with dimension 0): an empty table stores the N elements, then locates each, in
+//   insertion order; the ...Shuffled works probe in a shuffled order. The teardown is not timed.
+// - HashTableLocate, HashTableLocateShuffled, SimpleHashTableLocate...: locating alone, in a
+//   table filled beforehand.
+#include <absl/container/flat_hash_set.h>
 #include <benchmark/benchmark.h>
 
-#include <unordered_map>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "velmora/platform/system/hash_table.h"
 #include "velmora/platform/system/simple_hash_table.h"
 
 namespace {
 
-unsigned int HashInt(const void* element) { return static_cast<unsigned int>(*static_cast<const int*>(element)); }
-int CompareInts(const void* stored, const void* probe) {
-  return *static_cast<const int*>(stored) == *static_cast<const int*>(probe) ? 0 : 1;
-}
-unsigned int SimpleHashInt(void* element) { return static_cast<unsigned int>(*static_cast<int*>(element)); }
-int SimpleCompareInts(void* stored, void* probe) {
-  return *static_cast<int*>(stored) == *static_cast<int*>(probe) ? 1 : 0;
-}
+using bench_support::ProbeOrder;
+using bench_support::Register;
 
-// The elements and, at other addresses, probes equal to them. Values are spread (not 0..n-1)
-// so that no container gets an easy ride from consecutive keys.
-struct Data {
-  explicit Data(int count) : values(static_cast<std::size_t>(count)), probes(static_cast<std::size_t>(count)) {
-    for (int i = 0; i < count; ++i) {
-      values[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<unsigned int>(i) * 2654435761u);
-      probes[static_cast<std::size_t>(i)] = values[static_cast<std::size_t>(i)];
-    }
-  }
-  std::vector<int> values;
-  std::vector<int> probes;
+unsigned int HashValue(const void* element) { return static_cast<unsigned int>(*static_cast<const int*>(element)); }
+bool SameValue(const void* a, const void* b) { return *static_cast<const int*>(a) == *static_cast<const int*>(b); }
+
+// The two platform tables take their functions in slightly different forms.
+unsigned int HashForTable(const void* element) { return HashValue(element); }
+int CompareForTable(const void* stored, const void* probe) { return SameValue(stored, probe) ? 0 : 1; }
+unsigned int HashForSimpleTable(void* element) { return HashValue(element); }
+int CompareForSimpleTable(void* stored, void* probe) { return SameValue(stored, probe) ? 1 : 0; }
+
+struct ValueHash {
+  std::size_t operator()(const int* element) const { return HashValue(element); }
+};
+struct ValueEqual {
+  bool operator()(const int* a, const int* b) const { return SameValue(a, b); }
 };
 
-void Report(benchmark::State& state) {
-  // One insert and one locate per element.
+class VelmoraTable {
+ public:
+  void Insert(int* element) { _table.Insert(element); }
+  const void* Locate(const int* probe) const { return _table.Locate(probe); }
+
+ private:
+  ORVHashTable _table{HashForTable, CompareForTable, 0};
+};
+
+class VelmoraSimpleTable {
+ public:
+  void Insert(int* element) { _table.Insert(element); }
+  const void* Locate(int* probe) const { return _table.Locate(probe); }
+
+ private:
+  ORVSysSimpleHashTable _table{0, HashForSimpleTable, CompareForSimpleTable};
+};
+
+template <class Set>
+class BaselineTable {
+ public:
+  void Insert(int* element) { _set.insert(element); }
+  const void* Locate(int* probe) const {
+    const auto found = _set.find(probe);
+    return found != _set.end() ? *found : nullptr;
+  }
+
+ private:
+  Set _set;
+};
+using StdTable = BaselineTable<std::unordered_set<int*, ValueHash, ValueEqual>>;
+using AbslTable = BaselineTable<absl::flat_hash_set<int*, ValueHash, ValueEqual>>;
+
+// The elements and, at other addresses, probes equal to them.
+struct Data {
+  Data(std::int64_t count, bool shuffled)
+      : values(bench_support::SpreadValues(count)), probes(values), order(ProbeOrder(values.size(), shuffled)) {}
+  std::vector<int> values;
+  std::vector<int> probes;
+  std::vector<std::size_t> order;
+};
+
+template <class Table>
+void InsertAll(Table& table, Data& data) {
+  for (int& value : data.values) table.Insert(&value);
+}
+
+template <class Table>
+void LocateAll(const Table& table, Data& data) {
+  for (std::size_t i : data.order) benchmark::DoNotOptimize(table.Locate(&data.probes[i]));
+}
+
+template <class Table>
+void InsertLocate(benchmark::State& state, bool shuffled) {
+  Data data(state.range(0), shuffled);
+  for (auto _ : state) {
+    auto* table = new Table;
+    InsertAll(*table, data);
+    LocateAll(*table, data);
+    state.PauseTiming();
+    delete table;
+    state.ResumeTiming();
+  }
   state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 
-void BM_HashTable(benchmark::State& state, int dimension) {
-  Data data(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    ORVHashTable table(HashInt, CompareInts, dimension);
-    for (int& v : data.values) table.Insert(&v);
-    for (int& p : data.probes) benchmark::DoNotOptimize(table.Locate(&p));
-    benchmark::ClobberMemory();
-  }
-  Report(state);
+template <class Table>
+void LocateOnly(benchmark::State& state, bool shuffled) {
+  Data data(state.range(0), shuffled);
+  Table table;
+  InsertAll(table, data);
+  for (auto _ : state) LocateAll(table, data);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_SimpleHashTable(benchmark::State& state, int dimension) {
-  Data data(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    ORVSysSimpleHashTable table(dimension, SimpleHashInt, SimpleCompareInts);
-    for (int& v : data.values) table.Insert(&v);
-    for (int& p : data.probes) benchmark::DoNotOptimize(table.Locate(&p));
-    benchmark::ClobberMemory();
-  }
-  Report(state);
+template <class Table>
+struct Kind {
+  using Type = Table;
+};
+
+// One work of one platform table, beside the two baselines.
+template <class Table, class Work>
+void RegisterWork(const std::string& work, Work run) {
+  Register(work, "Velmora", [run](benchmark::State& state) { run(state, Kind<Table>()); });
+  Register(work, "StdUnorderedSet", [run](benchmark::State& state) { run(state, Kind<StdTable>()); });
+  Register(work, "AbslFlatHashSet", [run](benchmark::State& state) { run(state, Kind<AbslTable>()); });
 }
 
-// The baseline: the element's value as the key, its address as the mapped value.
-void BM_UnorderedMap(benchmark::State& state) {
-  Data data(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    std::unordered_map<int, int*> map;
-    for (int& v : data.values) map.emplace(v, &v);
-    for (int& p : data.probes) benchmark::DoNotOptimize(map.find(p));
-    benchmark::ClobberMemory();
-  }
-  Report(state);
+template <class Table>
+void RegisterWorks(const std::string& table) {
+  RegisterWork<Table>(table + "InsertLocate", [](benchmark::State& state, auto kind) {
+    InsertLocate<typename decltype(kind)::Type>(state, false);
+  });
+  RegisterWork<Table>(table + "InsertLocateShuffled", [](benchmark::State& state, auto kind) {
+    InsertLocate<typename decltype(kind)::Type>(state, true);
+  });
+  RegisterWork<Table>(table + "Locate", [](benchmark::State& state, auto kind) {
+    LocateOnly<typename decltype(kind)::Type>(state, false);
+  });
+  RegisterWork<Table>(table + "LocateShuffled", [](benchmark::State& state, auto kind) {
+    LocateOnly<typename decltype(kind)::Type>(state, true);
+  });
 }
+
+[[maybe_unused]] const bool registered = [] {
+  RegisterWorks<VelmoraTable>("HashTable");
+  RegisterWorks<VelmoraSimpleTable>("SimpleHashTable");
+  return true;
+}();
 
 }  // namespace
-
-BENCHMARK(BM_UnorderedMap)->Unit(benchmark::kMillisecond)->RangeMultiplier(10)->Range(10000, 1000000);
-BENCHMARK_CAPTURE(BM_HashTable, dimension0, 0)
-    ->Unit(benchmark::kMillisecond)
-    ->RangeMultiplier(10)
-    ->Range(10000, 1000000);
-BENCHMARK_CAPTURE(BM_HashTable, dimension100, 100)
-    ->Unit(benchmark::kMillisecond)
-    ->RangeMultiplier(10)
-    ->Range(10000, 1000000);
-BENCHMARK_CAPTURE(BM_SimpleHashTable, dimension0, 0)
-    ->Unit(benchmark::kMillisecond)
-    ->RangeMultiplier(10)
-    ->Range(10000, 1000000);
-BENCHMARK_CAPTURE(BM_SimpleHashTable, dimension100, 100)
-    ->Unit(benchmark::kMillisecond)
-    ->RangeMultiplier(10)
-    ->Range(10000, 1000000);

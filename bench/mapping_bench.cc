@@ -1,112 +1,184 @@
-// StoreInputID then LocateInputID of n input identifiers through ORVDXApplicativeDataMapping,
-// beside a std::unordered_map<int, LocateElembyOstraID> doing the same work (a record per
-// identifier holding a copy of its first list, found again by identifier), so that one run gives
-// the ratio. Each iteration of the store-and-locate pair starts from an empty mapping and ends
-// by deleting it; the locate-only pair fills once and times the locates alone.
+// The applicative data mapping beside std::unordered_map and absl::flat_hash_map doing the same
+// work: for each of N integer identifiers, a record keyed by the identifier's decimal text
+// ("42", "-7") that receives a copy of a one-element first list, then found again by
+// identifier. The caller holds integers, so each baseline makes the same decimal text on each
+// call, as the mapping does; its record is the mapping's record without the key (the key is the
+// map's), holding the same lists, object pointers and handles, at an address that stays put:
+// inside std::unordered_map's nodes, and behind a pointer in absl::flat_hash_map, whose slots
+// move.
+//
+// Works (N = 10^4 .. 10^7; identifiers and probe orders built before timing):
+// - MappingStoreLocate, MappingStoreLocateShuffled: an empty container stores N identifiers,
+//   then locates each, in the order stored or shuffled. The teardown is not timed. The counter
+//   bytes_per_record is the heap the filled container holds, per record.
+// - MappingLocate, MappingLocateShuffled: locating alone, in a container filled beforehand.
+#include <absl/container/flat_hash_map.h>
+#include <absl/strings/string_view.h>
 #include <benchmark/benchmark.h>
 
+#include <charconv>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "velmora/mapping/applicative_data_mapping.h"
 #include "velmora/mapping/located_element.h"
+#include "velmora/platform/runtime/base_unknown_var.h"
 #include "velmora/platform/system/collections.h"
 
 namespace {
 
-// Identifiers spread over the int range (negatives included), not 0..n-1, so that no container
-// gets an easy ride from consecutive keys.
-std::vector<int> Identifiers(int count) {
-  std::vector<int> ids(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    ids[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<unsigned int>(i) * 2654435761u);
+using bench_support::ProbeOrder;
+using bench_support::Register;
+
+// The mapping's record without its key.
+struct Located {
+  Located() : PrimaryIDs(0), SecondaryIDs(0), Object(nullptr) {}
+  ORVRawCollint PrimaryIDs;
+  ORVRawCollint SecondaryIDs;
+  void* Object;
+  std::vector<void*> Objects;
+  std::vector<ORVBaseUnknown_var> Handles;
+};
+
+// The decimal text of id, as a string the maps can own.
+std::string KeyText(int id) {
+  char digits[16];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, id);
+  return std::string(digits, end.ptr);
+}
+
+// The first list stored for an identifier: the identifier itself.
+class FirstList {
+ public:
+  FirstList() { _list.Append(0); }
+  const ORVRawCollint& For(int id) {
+    _list[1] = id;
+    return _list;
   }
-  return ids;
-}
+  ORVRawCollint* Pointer() { return &_list; }
 
-void Report(benchmark::State& state, int operationsPerId) {
-  state.SetItemsProcessed(state.iterations() * state.range(0) * operationsPerId);
-}
+ private:
+  ORVRawCollint _list;
+};
 
-void StoreAll(ORVDXApplicativeDataMapping& mapping, const std::vector<int>& ids) {
-  ORVRawCollint first;
-  first.Append(0);
-  ORVRawCollint* firstList = &first;
-  ORVRawCollint* noList = nullptr;
-  for (int id : ids) {
-    first[1] = id;
-    benchmark::DoNotOptimize(mapping.StoreInputID(id, firstList, noList));
+class VelmoraMapping {
+ public:
+  VelmoraMapping() : _mapping(new ORVDXApplicativeDataMapping) {}
+  ~VelmoraMapping() { delete _mapping; }
+  VelmoraMapping(const VelmoraMapping&) = delete;
+  VelmoraMapping& operator=(const VelmoraMapping&) = delete;
+
+  void Store(int id, FirstList& first) {
+    first.For(id);
+    ORVRawCollint* firstList = first.Pointer();
+    ORVRawCollint* noList = nullptr;
+    benchmark::DoNotOptimize(_mapping->StoreInputID(id, firstList, noList));
   }
-}
-
-void LocateAll(const ORVDXApplicativeDataMapping& mapping, const std::vector<int>& ids) {
-  for (int id : ids) {
+  const void* Locate(int id) const {
     LocateElembyOstraID* record = nullptr;
-    benchmark::DoNotOptimize(mapping.LocateInputID(id, record));
-    benchmark::DoNotOptimize(record);
+    _mapping->LocateInputID(id, record);
+    return record;
   }
+
+ private:
+  ORVDXApplicativeDataMapping* _mapping;
+};
+
+class StdMapping {
+ public:
+  void Store(int id, FirstList& first) { _map[KeyText(id)].PrimaryIDs = first.For(id); }
+  const void* Locate(int id) const {
+    const auto found = _map.find(KeyText(id));
+    return found != _map.end() ? &found->second : nullptr;
+  }
+
+ private:
+  std::unordered_map<std::string, Located> _map;
+};
+
+// A flat table moves its values when it grows, and the mapping's records must keep their
+// address (a located record stays valid), so the Swiss table holds each record by pointer.
+class AbslMapping {
+ public:
+  void Store(int id, FirstList& first) {
+    std::unique_ptr<Located>& record = _map[KeyText(id)];
+    if (record == nullptr) record = std::make_unique<Located>();
+    record->PrimaryIDs = first.For(id);
+  }
+  const void* Locate(int id) const {
+    char digits[16];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, id);
+    const auto found = _map.find(absl::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
+    return found != _map.end() ? found->second.get() : nullptr;
+  }
+
+ private:
+  absl::flat_hash_map<std::string, std::unique_ptr<Located>> _map;
+};
+
+template <class Mapping>
+void StoreAll(Mapping& mapping, const std::vector<int>& ids) {
+  FirstList first;
+  for (int id : ids) mapping.Store(id, first);
 }
 
-void StoreAll(std::unordered_map<int, LocateElembyOstraID>& map, const std::vector<int>& ids) {
-  ORVRawCollint first;
-  first.Append(0);
-  for (int id : ids) {
-    first[1] = id;
-    LocateElembyOstraID& record = map[id];
-    if (record.InputID.IsEmpty()) record.InputID.BuildFromNum(id, "%d");
-    record.PrimaryIDs = first;
-  }
+template <class Mapping>
+void LocateAll(const Mapping& mapping, const std::vector<int>& ids, const std::vector<std::size_t>& order) {
+  for (std::size_t i : order) benchmark::DoNotOptimize(mapping.Locate(ids[i]));
 }
 
-void LocateAll(const std::unordered_map<int, LocateElembyOstraID>& map, const std::vector<int>& ids) {
-  for (int id : ids) {
-    auto found = map.find(id);
-    const LocateElembyOstraID* record = found != map.end() ? &found->second : nullptr;
-    benchmark::DoNotOptimize(record);
-  }
-}
-
-void BM_MappingStoreAndLocate(benchmark::State& state) {
-  const std::vector<int> ids = Identifiers(static_cast<int>(state.range(0)));
+template <class Mapping>
+void StoreLocate(benchmark::State& state, bool shuffled) {
+  const std::vector<int> ids = bench_support::SpreadValues(state.range(0));
+  const std::vector<std::size_t> order = ProbeOrder(ids.size(), shuffled);
+  bool measured = false;
   for (auto _ : state) {
-    ORVDXApplicativeDataMapping* mapping = ORVDXApplicativeDataMapping::CreateInstance();
+    const std::size_t heapBefore = bench_support::HeapInUse();
+    auto* mapping = new Mapping;
     StoreAll(*mapping, ids);
-    LocateAll(*mapping, ids);
-    ORVDXApplicativeDataMapping::DeleteInstance();
+    LocateAll(*mapping, ids, order);
+    state.PauseTiming();
+    if (!measured) bench_support::ReportBytesPerRecord(state, heapBefore);
+    measured = true;
+    delete mapping;
+    state.ResumeTiming();
   }
-  Report(state, 2);
+  state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 
-void BM_MappingStoreAndLocateBaseline(benchmark::State& state) {
-  const std::vector<int> ids = Identifiers(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    std::unordered_map<int, LocateElembyOstraID> map;
-    StoreAll(map, ids);
-    LocateAll(map, ids);
-  }
-  Report(state, 2);
+template <class Mapping>
+void LocateOnly(benchmark::State& state, bool shuffled) {
+  const std::vector<int> ids = bench_support::SpreadValues(state.range(0));
+  const std::vector<std::size_t> order = ProbeOrder(ids.size(), shuffled);
+  Mapping mapping;
+  StoreAll(mapping, ids);
+  for (auto _ : state) LocateAll(mapping, ids, order);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_MappingLocate(benchmark::State& state) {
-  const std::vector<int> ids = Identifiers(static_cast<int>(state.range(0)));
-  ORVDXApplicativeDataMapping* mapping = ORVDXApplicativeDataMapping::CreateInstance();
-  StoreAll(*mapping, ids);
-  for (auto _ : state) LocateAll(*mapping, ids);
-  ORVDXApplicativeDataMapping::DeleteInstance();
-  Report(state, 1);
+// Names an implementation for a generic work.
+template <class Mapping>
+struct Kind {
+  using Type = Mapping;
+};
+
+// Each work once per implementation, the baselines beside the mapping.
+template <class Work>
+void RegisterWork(const char* work, Work run) {
+  Register(work, "Velmora", [run](benchmark::State& state) { run(state, Kind<VelmoraMapping>()); });
+  Register(work, "StdUnorderedMap", [run](benchmark::State& state) { run(state, Kind<StdMapping>()); });
+  Register(work, "AbslFlatHashMap", [run](benchmark::State& state) { run(state, Kind<AbslMapping>()); });
 }
 
-void BM_MappingLocateBaseline(benchmark::State& state) {
-  const std::vector<int> ids = Identifiers(static_cast<int>(state.range(0)));
-  std::unordered_map<int, LocateElembyOstraID> map;
-  StoreAll(map, ids);
-  for (auto _ : state) LocateAll(map, ids);
-  Report(state, 1);
-}
+[[maybe_unused]] const bool registered = [] {
+  RegisterWork("MappingStoreLocate", [](benchmark::State& state, auto kind) { StoreLocate<typename decltype(kind)::Type>(state, false); });
+  RegisterWork("MappingStoreLocateShuffled", [](benchmark::State& state, auto kind) { StoreLocate<typename decltype(kind)::Type>(state, true); });
+  RegisterWork("MappingLocate", [](benchmark::State& state, auto kind) { LocateOnly<typename decltype(kind)::Type>(state, false); });
+  RegisterWork("MappingLocateShuffled", [](benchmark::State& state, auto kind) { LocateOnly<typename decltype(kind)::Type>(state, true); });
+  return true;
+}();
 
 }  // namespace
-
-BENCHMARK(BM_MappingStoreAndLocateBaseline)->Unit(benchmark::kMillisecond)->RangeMultiplier(10)->Range(10000, 1000000);
-BENCHMARK(BM_MappingStoreAndLocate)->Unit(benchmark::kMillisecond)->RangeMultiplier(10)->Range(10000, 1000000);
-BENCHMARK(BM_MappingLocateBaseline)->Unit(benchmark::kMillisecond)->RangeMultiplier(10)->Range(10000, 1000000);
-BENCHMARK(BM_MappingLocate)->Unit(benchmark::kMillisecond)->RangeMultiplier(10)->Range(10000, 1000000);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build and test tools that are missing (Debian packages): a C++ compiler, CMake,
-# Ninja, GoogleTest/GoogleMock and Google Benchmark. Does nothing when they are all there.
+# Ninja, GoogleTest/GoogleMock, Google Benchmark and abseil (the benchmarks' baselines). Does
+# nothing when they are all there.
 set -euo pipefail
 
 missing=()
@@ -10,6 +11,7 @@ command -v g++ >/dev/null || missing+=(g++)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 [ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+[ -f /usr/include/absl/container/flat_hash_map.h ] || missing+=(libabsl-dev)
 command -v nm >/dev/null || missing+=(binutils)
 
 if [ ${#missing[@]} -eq 0 ]; then

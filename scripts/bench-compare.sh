@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Runs the benchmark program and prints one line per comparison: work, N, the library's time
+# (the implementation named Velmora), a baseline's name and time, and the ratio of the two, for
+# every baseline that ran the same work at the same N. Benchmarks are paired by their names
+# alone, Work/Impl/N. A counter bytes_per_record is compared the same way, as the work
+# "<Work>:bytes_per_record". Each figure is the median of BENCH_REPETITIONS runs (default 3).
+#
+# Usage: scripts/bench-compare.sh [--smoke] [build directory] [benchmark flags...]
+#   --smoke   each benchmark once, at the smallest N of its work and implementation (CI)
+#   default build directory: build/bench (cmake --preset bench && cmake --build --preset bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+smoke=0
+if [ "${1:-}" = "--smoke" ]; then
+  smoke=1
+  shift
+fi
+build=build/bench
+if [ $# -gt 0 ] && [ -d "$1" ]; then
+  build=$1
+  shift
+fi
+program="$build/bin/velmora_bench"
+[ -x "$program" ] || { echo "bench-compare: $program not built (cmake --preset bench && cmake --build --preset bench)" >&2; exit 1; }
+command -v python3 >/dev/null || { echo "bench-compare: python3 is needed to read the results" >&2; exit 1; }
+
+flags=()
+if [ "$smoke" -eq 1 ]; then
+  # The smallest N of each Work/Impl, as one filter; one iteration of each.
+  filter=$("$program" --benchmark_list_tests | python3 -c '
+import re, sys
+smallest = {}
+for name in sys.stdin.read().split():
+    work, _, size = name.rpartition("/")
+    if size.isdigit():
+        smallest[work] = min(smallest.get(work, int(size)), int(size))
+    else:
+        smallest[name] = None
+print("^(" + "|".join(re.escape(w) + ("/%d" % n if n is not None else "") for w, n in sorted(smallest.items())) + ")$")
+')
+  flags=(--benchmark_filter="$filter" --benchmark_min_time=0 --benchmark_repetitions=1)
+else
+  flags=(--benchmark_repetitions="${BENCH_REPETITIONS:-3}" --benchmark_report_aggregates_only=true)
+fi
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+"$program" "${flags[@]}" "$@" --benchmark_format=json --benchmark_out="$results" --benchmark_out_format=json >/dev/null
+
+python3 - "$results" <<'PYTHON'
+import json, sys
+from collections import OrderedDict
+
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+# Work/Impl/N -> figures; the median aggregate when repeated, the single run otherwise.
+figures = OrderedDict()
+for run in runs:
+    if run.get("error_occurred"):
+        continue
+    if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
+        continue
+    name = run.get("run_name", run["name"])
+    parts = name.split("/")
+    if len(parts) < 3:
+        continue
+    work, impl, size = "/".join(parts[:-2]), parts[-2], parts[-1]
+    unit = run.get("time_unit", "ns")
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[unit]
+    entry = {"time": (run["real_time"] * scale, "ms")}
+    if "bytes_per_record" in run:
+        entry["bytes_per_record"] = (run["bytes_per_record"], "B")
+    figures[(work, size, impl)] = entry
+
+print("%-44s %10s %14s  %-18s %14s %7s" % ("work", "N", "Velmora", "baseline", "baseline", "ratio"))
+for (work, size, impl), entry in figures.items():
+    if impl != "Velmora":
+        continue
+    for (other_work, other_size, other), other_entry in figures.items():
+        if other_work != work or other_size != size or other == "Velmora":
+            continue
+        for measure, (ours, unit) in entry.items():
+            if measure not in other_entry:
+                continue
+            theirs = other_entry[measure][0]
+            label = work if measure == "time" else work + ":" + measure
+            ratio = ours / theirs if theirs > 0 else float("inf")
+            print("%-44s %10s %11.4g %-2s  %-18s %11.4g %-2s %7.2f" % (label, size, ours, unit, other, theirs, unit, ratio))
+PYTHON

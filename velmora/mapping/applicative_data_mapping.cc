@@ -9,9 +9,9 @@
 #include "velmora/binding/private/meta_builders.h"
 #include "velmora/mapping/internal/record_store.h"
 
-using velmora::mapping::AddNewRecord;
+using velmora::mapping::FindOrAddRecord;
 using velmora::mapping::FindRecord;
-using velmora::mapping::MakeKeyText;
+using velmora::mapping::KeyText;
 
 VELMORA_DEFINE_CLASS_IDENTITY(ORVDXApplicativeDataMapping)
 
@@ -44,10 +44,9 @@ ORVDXApplicativeDataMapping::~ORVDXApplicativeDataMapping() {
 }
 
 HRESULT ORVDXApplicativeDataMapping::StoreNeutralFiberID(int neutralFiberId) {
-  if (LocateNeutralFiberID(neutralFiberId) == S_OK) return E_FAIL;
-  ORVUnicodeString keyText;
-  MakeKeyText(neutralFiberId, keyText);
-  return AddNewRecord(_NeutralFiberTable, keyText, nullptr);
+  bool added = false;
+  const LocateElembyOstraID* record = FindOrAddRecord(_NeutralFiberTable, KeyText(neutralFiberId), added);
+  return record != nullptr && added ? S_OK : E_FAIL;
 }
 
 HRESULT ORVDXApplicativeDataMapping::LocateNeutralFiberID(int neutralFiberId) const {

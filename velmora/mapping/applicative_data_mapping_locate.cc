@@ -46,9 +46,7 @@ HRESULT ORVDXApplicativeDataMapping::LocateInputID(int inputId) const {
 HRESULT ORVDXApplicativeDataMapping::LocateInputID(const ORVUnicodeString& keyText,
                                                    LocateElembyOstraID*& record) const {
   if (_InputIDTable == nullptr) return E_FAIL;
-  LocateElembyOstraID probe;
-  probe.InputID = keyText;
-  record = _InputIDTable->Locate(&probe);
+  record = FindRecord(_InputIDTable, keyText);
   return record != nullptr ? S_OK : E_FAIL;
 }
 

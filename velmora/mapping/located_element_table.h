@@ -8,6 +8,12 @@
 #include "velmora/platform/system/collections.h"
 #include "velmora/platform/system/hash_table.h"
 
+namespace velmora {
+namespace mapping {
+class RecordTableAccess;
+}  // namespace mapping
+}  // namespace velmora
+
 // A set of record pointers, none null, no two of them equal by the table's comparison, found
 // through the table's hash. The table does not own its records: RemoveAll and destruction free
 // none of them; ApplyDelete is the one operation that frees them. A copy holds the same record
@@ -76,6 +82,8 @@ class VELMORA_API ORVHashTabLocateElembyOstraID : public ORVCollecRoot {
  private:
   // Makes this table's typed functions the ones the trampolines call, for one operation.
   class FunctionScope;
+  // The mapping finds its records by key text, without a probe record (not exported).
+  friend class velmora::mapping::RecordTableAccess;
 
   ORVHashTable _table;
   HashFunction _hash;

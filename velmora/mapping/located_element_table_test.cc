@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "velmora/mapping/internal/record_store.h"
 #include "velmora/mapping/mapping_testing.h"
 
 namespace {
@@ -292,35 +291,6 @@ TEST(LocatedElementTableFunctionsTest, NestedSearchesKeepEachTablesFunctions) {
   }
   EXPECT_GT(g_innerSearches, 4);
   g_inner = nullptr;
-}
-
-TEST(InsertNewRecordTest, ARefusedRecordIsFreedAtOnce) {
-  TestObjects objects;
-  ORVBaseUnknown* keptWatch = objects.Make();
-  ORVBaseUnknown* refusedWatch = objects.Make();
-  struct Case {
-    const char* name;
-    ORVHashTabLocateElembyOstraID::HashFunction hash;
-    ORVHashTabLocateElembyOstraID::CompareFunction compare;
-    const char* secondText;
-  };
-  const Case cases[] = {
-      {"same key", LocateElembyOstraID_GetHashKey_InputID, LocateElembyOstraID_Compare_InputID, "1"},
-      {"functions that find everything equal", [](LocateElembyOstraID*) { return 3u; },
-       [](LocateElembyOstraID*, LocateElembyOstraID*) { return 0; }, "2"},
-  };
-  for (const Case& c : cases) {
-    ORVHashTabLocateElembyOstraID table(c.hash, c.compare, 100);
-    LocateElembyOstraID* kept = NewWatchedRecord("1", keptWatch);
-    EXPECT_EQ(S_OK, velmora::mapping::InsertNewRecord(table, kept)) << c.name;
-    EXPECT_EQ(E_FAIL, velmora::mapping::InsertNewRecord(table, NewWatchedRecord(c.secondText, refusedWatch)))
-        << c.name;
-    EXPECT_EQ(1, refusedWatch->ReferenceCount()) << c.name << ": the refused record is not freed";
-    EXPECT_EQ(1, table.Size()) << c.name;
-    EXPECT_EQ(kept, table.Locate(kept)) << c.name;
-    EXPECT_EQ(2, keptWatch->ReferenceCount()) << c.name;
-    table.ApplyDelete();
-  }
 }
 
 }  // namespace

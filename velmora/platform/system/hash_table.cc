@@ -1,12 +1,12 @@
-// ORVHashTable and ORVHashCodeIter over the shared bucket index. The table removes by moving
-// its last slot into the hole, so its slots stay dense and the iterators walk them directly.
+// ORVHashTable and ORVHashCodeIter over the open-addressing index, whose entries lie in bucket
+// order: the iterators and both walks go through the entries in array order.
 #include "velmora/platform/system/hash_table.h"
 
 #include <utility>
 
-#include "velmora/platform/system/internal/hash_index.h"
+#include "velmora/platform/system/internal/probing_index.h"
 
-using orv_internal::HashIndex;
+using orv_internal::ProbingIndex;
 
 ORVHashTable::ORVHashTable(HashFunction hash, CompareFunction compare, int dimension)
     : ORVHashTable(hash, compare, dimension, nullptr) {}
@@ -16,14 +16,14 @@ ORVHashTable::ORVHashTable(HashFunction hash, CompareFunction compare, int dimen
       compare_(compare),
       context_(context),
       initialDimension_(dimension < 0 ? 0 : dimension),
-      index_(new HashIndex(initialDimension_)) {}
+      index_(new ProbingIndex(initialDimension_)) {}
 
 ORVHashTable::ORVHashTable(const ORVHashTable& other)
     : hash_(other.hash_),
       compare_(other.compare_),
       context_(other.context_),
       initialDimension_(other.initialDimension_),
-      index_(other.index_ != nullptr ? new HashIndex(*other.index_) : nullptr) {}
+      index_(other.index_ != nullptr ? new ProbingIndex(*other.index_) : nullptr) {}
 
 ORVHashTable::ORVHashTable(ORVHashTable&& other) noexcept
     : hash_(other.hash_),
@@ -35,7 +35,7 @@ ORVHashTable::ORVHashTable(ORVHashTable&& other) noexcept
 ORVHashTable& ORVHashTable::operator=(const ORVHashTable& other) {
   if (this != &other) {
     // Copy first: a failed allocation leaves this table as it was.
-    HashIndex* copy = other.index_ != nullptr ? new HashIndex(*other.index_) : nullptr;
+    ProbingIndex* copy = other.index_ != nullptr ? new ProbingIndex(*other.index_) : nullptr;
     delete index_;
     index_ = copy;
     hash_ = other.hash_;
@@ -60,15 +60,16 @@ ORVHashTable& ORVHashTable::operator=(ORVHashTable&& other) noexcept {
 
 ORVHashTable::~ORVHashTable() { delete index_; }
 
-HashIndex& ORVHashTable::Index() {
-  if (index_ == nullptr) index_ = new HashIndex(0);
+ProbingIndex& ORVHashTable::Index() {
+  if (index_ == nullptr) index_ = new ProbingIndex(0);
   return *index_;
 }
 
 int ORVHashTable::operator==(const ORVHashTable& other) const {
   if (Size() != other.Size()) return 0;
-  for (int i = 0; i < Size(); ++i) {
-    void* element = index_->SlotAt(i).element;
+  if (index_ == nullptr) return 1;
+  for (std::size_t i = index_->NextUsed(0); i < index_->EntryCount(); i = index_->NextUsed(i + 1)) {
+    void* element = index_->ElementAt(i);
     if (other.Locate(element) != element) return 0;
   }
   return 1;
@@ -79,41 +80,64 @@ int ORVHashTable::operator!=(const ORVHashTable& other) const { return !(*this =
 int ORVHashTable::Insert(void* element) {
   if (element == nullptr || hash_ == nullptr || compare_ == nullptr) return -1;
   const unsigned int hash = hash_(element);
-  HashIndex& index = Index();
+  ProbingIndex& index = Index();
+  index.Reserve();
   const CompareFunction compare = compare_;
-  if (index.Find(hash, [&](const void* stored) { return compare(stored, element) == 0; }) != HashIndex::kNone) {
-    return 0;
-  }
-  index.Add(element, hash);
-  return 1;
+  bool placed = false;
+  index.FindOrPlace(
+      hash, [&](const void* stored) { return compare(stored, element) == 0; }, [element] { return element; }, placed);
+  return placed ? 1 : 0;
 }
 
 void* ORVHashTable::Locate(const void* probe) const {
   if (probe == nullptr || index_ == nullptr || hash_ == nullptr || compare_ == nullptr) return nullptr;
   const CompareFunction compare = compare_;
-  const int slot = index_->Find(hash_(probe), [&](const void* stored) { return compare(stored, probe) == 0; });
-  return slot == HashIndex::kNone ? nullptr : index_->SlotAt(slot).element;
+  const std::size_t entry = index_->Find(hash_(probe), [&](const void* stored) { return compare(stored, probe) == 0; });
+  return entry == ProbingIndex::kNone ? nullptr : index_->ElementAt(entry);
 }
 
 void* ORVHashTable::Remove(const void* probe) {
   if (probe == nullptr || index_ == nullptr || hash_ == nullptr || compare_ == nullptr) return nullptr;
   const CompareFunction compare = compare_;
-  const int slot = index_->Find(hash_(probe), [&](const void* stored) { return compare(stored, probe) == 0; });
-  if (slot == HashIndex::kNone) return nullptr;
-  void* element = index_->SlotAt(slot).element;
-  index_->EraseBySwap(slot);
+  const std::size_t entry = index_->Find(hash_(probe), [&](const void* stored) { return compare(stored, probe) == 0; });
+  if (entry == ProbingIndex::kNone) return nullptr;
+  void* element = index_->ElementAt(entry);
+  index_->Erase(entry);
   return element;
+}
+
+void* ORVHashTable::LocateKey(const void* key, unsigned int hash, KeyMatchFunction matches) const {
+  if (key == nullptr || matches == nullptr || index_ == nullptr || hash_ == nullptr || compare_ == nullptr) {
+    return nullptr;
+  }
+  const std::size_t entry = index_->Find(hash, [&](const void* stored) { return matches(stored, key) != 0; });
+  return entry == ProbingIndex::kNone ? nullptr : index_->ElementAt(entry);
+}
+
+void* ORVHashTable::LocateOrInsertKey(const void* key, unsigned int hash, KeyMatchFunction matches,
+                                      BuildFunction build, void* context, int& inserted) {
+  inserted = 0;
+  if (key == nullptr || matches == nullptr || build == nullptr || hash_ == nullptr || compare_ == nullptr) {
+    return nullptr;
+  }
+  ProbingIndex& index = Index();
+  index.Reserve();
+  bool placed = false;
+  const std::size_t entry = index.FindOrPlace(
+      hash, [&](const void* stored) { return matches(stored, key) != 0; }, [&] { return build(key, context); }, placed);
+  inserted = placed ? 1 : 0;
+  return entry == ProbingIndex::kNone ? nullptr : index.ElementAt(entry);
 }
 
 void ORVHashTable::RemoveAll() { Index().Reset(initialDimension_); }
 
 int ORVHashTable::Size() const { return index_ == nullptr ? 0 : index_->Live(); }
 
-int ORVHashTable::Dimension() const { return index_ == nullptr ? 0 : index_->Buckets(); }
+int ORVHashTable::Dimension() const { return index_ == nullptr ? 0 : index_->Homes(); }
 
-int ORVHashTable::Collisions() const { return index_ == nullptr ? 0 : index_->Live() - index_->UsedBuckets(); }
+int ORVHashTable::Collisions() const { return index_ == nullptr ? 0 : index_->Live() - index_->UsedHomes(); }
 
-int ORVHashTable::Unused() const { return index_ == nullptr ? 0 : index_->Buckets() - index_->UsedBuckets(); }
+int ORVHashTable::Unused() const { return index_ == nullptr ? 0 : index_->Homes() - index_->UsedHomes(); }
 
 void* ORVHashTable::GetContext() const { return context_; }
 
@@ -123,13 +147,16 @@ void* ORVHashTable::Next(int& bucket, int& position) const {
     position = 0;
   }
   const int buckets = Dimension();
-  for (; bucket <= buckets; ++bucket, position = 0) {
-    // position elements of this bucket were returned already: the next one is the following.
-    int slot = index_->Head(bucket - 1);
-    for (int rank = 0; slot != HashIndex::kNone && rank < position; ++rank) slot = index_->SlotAt(slot).next;
-    if (slot != HashIndex::kNone) {
-      ++position;
-      return index_->SlotAt(slot).element;
+  if (bucket <= buckets && Size() > 0) {
+    // The entries lie bucket by bucket: position elements of this bucket were returned, so the
+    // next element is position entries past the bucket's first, or the first of a later bucket.
+    const std::size_t entry = index_->NextUsed(index_->HomeStart(static_cast<std::size_t>(bucket - 1)) +
+                                               static_cast<std::size_t>(position));
+    if (entry < index_->EntryCount()) {
+      const int home = index_->HomeAt(entry) + 1;
+      position = home == bucket ? position + 1 : 1;
+      bucket = home;
+      return index_->ElementAt(entry);
     }
   }
   bucket = buckets + 1;
@@ -139,26 +166,35 @@ void* ORVHashTable::Next(int& bucket, int& position) const {
 
 void* ORVHashTable::Next(const void* previous) const {
   if (Size() == 0) return nullptr;
-  int slot = -1;
+  std::size_t from = 0;
   if (previous != nullptr) {
     const CompareFunction compare = compare_;
-    slot = index_->Find(hash_(previous), [&](const void* stored) { return compare(stored, previous) == 0; });
-    if (slot == HashIndex::kNone) return nullptr;
+    const std::size_t entry =
+        index_->Find(hash_(previous), [&](const void* stored) { return compare(stored, previous) == 0; });
+    if (entry == ProbingIndex::kNone) return nullptr;
+    from = entry + 1;
   }
-  return slot + 1 < Size() ? index_->SlotAt(slot + 1).element : nullptr;
+  const std::size_t next = index_->NextUsed(from);
+  return next < index_->EntryCount() ? index_->ElementAt(next) : nullptr;
 }
 
 ORVHashCodeIter ORVHashTable::CreateIterator() const { return ORVHashCodeIter(*this); }
 
 void* ORVHashTable::operator[](const ORVHashCodeIter& iter) const {
-  if (iter.table_ != this || iter.slot_ < 0 || iter.slot_ >= Size()) return nullptr;
-  return index_->SlotAt(iter.slot_).element;
+  if (iter.table_ != this || index_ == nullptr || iter.slot_ < 0 ||
+      static_cast<std::size_t>(iter.slot_) >= index_->EntryCount()) {
+    return nullptr;
+  }
+  return index_->ElementAt(static_cast<std::size_t>(iter.slot_));
 }
 
 ORVHashCodeIter::ORVHashCodeIter(const ORVHashTable& table) : table_(&table), slot_(-1) {}
 
 void* ORVHashCodeIter::operator++(int) {
-  const int size = table_->Size();
-  if (slot_ < size) ++slot_;
-  return slot_ < size ? table_->index_->SlotAt(slot_).element : nullptr;
+  const ProbingIndex* index = table_->index_;
+  if (index == nullptr) return nullptr;
+  const std::size_t count = index->EntryCount();
+  if (slot_ >= 0 && static_cast<std::size_t>(slot_) >= count) return nullptr;
+  slot_ = static_cast<int>(index->NextUsed(static_cast<std::size_t>(slot_ + 1)));
+  return static_cast<std::size_t>(slot_) < count ? index->ElementAt(static_cast<std::size_t>(slot_)) : nullptr;
 }

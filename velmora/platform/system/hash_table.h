@@ -4,7 +4,9 @@
 // The table stores pointers to elements it does not own; the user's functions hash an element
 // and tell whether two elements are equal. Insert, Locate and Remove are amortised O(1) at any
 // size: the table grows with its content whatever its starting dimension, and it keeps each
-// element's hash so that the hash function runs once per insert, locate or remove.
+// element's hash so that the hash function runs once per insert, locate or remove. Its memory
+// follows the content too: the starting dimension is a hint, an empty table allocates nothing
+// and a first insert no more than a small table's worth.
 #ifndef VELMORA_PLATFORM_SYSTEM_HASH_TABLE_H_
 #define VELMORA_PLATFORM_SYSTEM_HASH_TABLE_H_
 
@@ -12,7 +14,7 @@
 #include "velmora/platform/system/platform_export.h"
 
 namespace orv_internal {
-class HashIndex;
+class ProbingIndex;
 }
 
 class ORVHashCodeIter;
@@ -30,9 +32,10 @@ class ORV_PLATFORM_API ORVHashTable : public ORVCollecRoot {
   // compare(stored, probe).
   typedef int (*CompareFunction)(const void* stored, const void* probe);
 
-  // An empty table with room for about dimension elements before its first growth (0 delays
-  // every allocation to the first insert). Both functions are required: with a null one,
-  // Insert answers -1 and Locate and Remove find nothing.
+  // An empty table with room for about dimension elements before its first growth, up to a
+  // small table's worth (1024): a larger dimension is taken as a hint and the table grows to
+  // it with its content. Nothing is allocated before the first insert. Both functions are
+  // required: with a null one, Insert answers -1 and Locate and Remove find nothing.
   ORVHashTable(HashFunction hash, CompareFunction compare, int dimension = 100);
   // The same, keeping context for the caller, who reads it back with GetContext(); the table
   // itself never uses it.
@@ -57,6 +60,22 @@ class ORV_PLATFORM_API ORVHashTable : public ORVCollecRoot {
   void* Locate(const void* probe) const;
   // Takes out the stored element equal to probe and returns it, or null when there is none.
   void* Remove(const void* probe);
+
+  // Finding by a key that is not itself an element (a text, a number), without building an
+  // element to probe with: matches(stored, key) answers non-zero when the stored element is the
+  // one key stands for, and hash must be what the table's hash function gives that element.
+  typedef int (*KeyMatchFunction)(const void* stored, const void* key);
+  // Builds the element that key stands for (context passed through), or answers null.
+  typedef void* (*BuildFunction)(const void* key, void* context);
+  // The stored element that key stands for, or null.
+  void* LocateKey(const void* key, unsigned int hash, KeyMatchFunction matches) const;
+  // The stored element that key stands for; when there is none, stores the element that
+  // build(key, context) answers and returns it, with inserted set to 1 (Size() grows by one),
+  // else inserted is 0. One search either way, and the hash function is not called. Null with
+  // nothing stored when build answers null, for a null key or function, or for a table without
+  // functions. An exception from build leaves the elements as they were.
+  void* LocateOrInsertKey(const void* key, unsigned int hash, KeyMatchFunction matches, BuildFunction build,
+                          void* context, int& inserted);
   // Takes every element out (none is freed) and returns to the starting dimension.
   void RemoveAll();
 
@@ -91,13 +110,13 @@ class ORV_PLATFORM_API ORVHashTable : public ORVCollecRoot {
   friend class ORVHashCodeIter;
 
   // The index, created on demand: a table without one is empty with no bucket.
-  orv_internal::HashIndex& Index();
+  orv_internal::ProbingIndex& Index();
 
   HashFunction hash_;
   CompareFunction compare_;
   void* context_;
   int initialDimension_;
-  orv_internal::HashIndex* index_;
+  orv_internal::ProbingIndex* index_;
 };
 
 // Iterator over an ORVHashTable: each post-increment moves to the next element and returns it.
@@ -115,7 +134,7 @@ class ORV_PLATFORM_API ORVHashCodeIter {
   friend class ORVHashTable;
 
   const ORVHashTable* table_;
-  int slot_;  // slot of the current element; -1 before the first
+  int slot_;  // entry of the current element; -1 before the first
 };
 
 #endif  // VELMORA_PLATFORM_SYSTEM_HASH_TABLE_H_

@@ -1,6 +1,7 @@
 // ORVUnicodeString: the platform's text value, held as the bytes it was given.
 #include "velmora/platform/system/unicode_string.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -97,11 +98,27 @@ bool ORVUnicodeString::operator<(const ORVUnicodeString& other) const { return t
 int ORVUnicodeString::Compare(const ORVUnicodeString& other) const { return text_ == other.text_ ? 2 : 0; }
 
 unsigned int ORVUnicodeString::ComputeHashKey() const {
-  std::uint32_t key = 2166136261u;
-  for (char c : text_) {
-    key ^= static_cast<unsigned char>(c);
-    key *= 16777619u;
+  // Eight bytes a step, each step a multiply and a shift, then a final mix so that every byte
+  // reaches every bit of the key: short texts (identifiers, dates) hash in a few steps.
+  constexpr std::uint64_t kStep = 0xBF58476D1CE4E5B9ull;
+  const char* bytes = text_.data();
+  std::size_t left = text_.size();
+  std::uint64_t mixed = 0x9E3779B97F4A7C15ull ^ left;
+  for (; left >= 8; left -= 8, bytes += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    mixed = (mixed ^ word) * kStep;
+    mixed ^= mixed >> 31;
   }
+  if (left > 0) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < left; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    mixed = (mixed ^ word) * kStep;
+    mixed ^= mixed >> 31;
+  }
+  mixed *= 0x94D049BB133111EBull;
+  mixed ^= mixed >> 29;
+  std::uint32_t key = static_cast<std::uint32_t>(mixed ^ (mixed >> 32));
   // One value out of 2^32 is given up so that callers may keep it as their "no key" mark.
   if (key == 0xFFFFFFFFu) key = 0xFFFFFFFEu;
   return static_cast<unsigned int>(key);
@@ -161,7 +178,10 @@ const char* ORVUnicodeString::ConvertToChar() const { return text_.c_str(); }
 
 int ORVUnicodeString::BuildFromNum(int value, const char* format) {
   if (!IsDefaultFormat(format)) return 0;
-  text_ = std::to_string(value);
+  // Written in place: the text of an int fits the string's own buffer, so nothing is allocated.
+  char digits[16];
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+  text_.assign(digits, end.ptr);
   return 1;
 }
 

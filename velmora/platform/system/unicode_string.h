@@ -56,7 +56,7 @@ class ORV_PLATFORM_API ORVUnicodeString {
   // operator< for that.
   int Compare(const ORVUnicodeString& other) const;
 
-  // A 32-bit key that is the same for equal texts (FNV-1a over the bytes). It is never
+  // A 32-bit key that is the same for equal texts, well spread over the 32 bits. It is never
   // 0xFFFFFFFF, which callers keep to mean "no key".
   unsigned int ComputeHashKey() const;
 

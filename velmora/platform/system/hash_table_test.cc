@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -277,6 +279,119 @@ TEST(HashTable, ContextIsKeptAndRemoveAllEmpties) {
   EXPECT_EQ(1, table.Insert(&values[0]));
   // The elements themselves were left alone.
   EXPECT_EQ(999, values[999]);
+}
+
+// Searching by key: the key is an int value standing for the element that holds it.
+int MatchesValue(const void* stored, const void* key) {
+  return *static_cast<const int*>(stored) == *static_cast<const int*>(key) ? 1 : 0;
+}
+unsigned int KeyHash(int value) { return static_cast<unsigned int>(value); }
+
+// Builds from a pool given as context: the next int of the pool, set to the key's value.
+struct Pool {
+  std::vector<int> values = std::vector<int>(8, -1);
+  int used = 0;
+  int builds = 0;
+};
+void* BuildFromPool(const void* key, void* context) {
+  Pool& pool = *static_cast<Pool*>(context);
+  ++pool.builds;
+  int& element = pool.values[static_cast<std::size_t>(pool.used++)];
+  element = *static_cast<const int*>(key);
+  return &element;
+}
+void* BuildNothing(const void*, void* context) {
+  ++static_cast<Pool*>(context)->builds;
+  return nullptr;
+}
+void* BuildThrowing(const void*, void*) { throw std::runtime_error("no element"); }
+
+TEST(HashTableKeys, LocateOrInsertKeyBuildsOnlyWhatIsMissing) {
+  int stored = 5;
+  struct Case {
+    const char* name;
+    int key;
+    ORVHashTable::BuildFunction build;
+    bool expectStored;   // the result is the element already stored
+    bool expectBuilt;    // the result is a new element from the pool
+    int builds;
+    int size;
+  };
+  const Case cases[] = {
+      {"stored key", 5, BuildFromPool, true, false, 0, 1},
+      {"missing key", 6, BuildFromPool, false, true, 1, 2},
+      {"missing key, nothing built", 6, BuildNothing, false, false, 1, 1},
+  };
+  for (const Case& c : cases) {
+    ORVHashTable table(HashInt, CompareInts, 0);
+    ASSERT_EQ(1, table.Insert(&stored));
+    Pool pool;
+    int inserted = -1;
+    g_hashCalls = 0;
+    void* result = table.LocateOrInsertKey(&c.key, KeyHash(c.key), MatchesValue, c.build, &pool, inserted);
+    EXPECT_EQ(0, g_hashCalls) << c.name << ": the key's hash is given, none is computed";
+    EXPECT_EQ(c.builds, pool.builds) << c.name;
+    EXPECT_EQ(c.size, table.Size()) << c.name;
+    EXPECT_EQ(c.expectBuilt ? 1 : 0, inserted) << c.name;
+    if (c.expectStored) {
+      EXPECT_EQ(&stored, result) << c.name;
+    }
+    if (c.expectBuilt) {
+      EXPECT_EQ(&pool.values[0], result) << c.name;
+      EXPECT_EQ(result, table.Locate(&c.key)) << c.name << ": found by the table's own functions";
+    }
+    if (!c.expectStored && !c.expectBuilt) {
+      EXPECT_EQ(nullptr, result) << c.name;
+    }
+    EXPECT_EQ(&stored, table.LocateKey(&stored, KeyHash(stored), MatchesValue)) << c.name;
+    ExpectConsistentStatistics(table);
+  }
+}
+
+TEST(HashTableKeys, RefusedArgumentsFindAndStoreNothing) {
+  int stored = 5;
+  const int key = 5;
+  Pool pool;
+  ORVHashTable table(HashInt, CompareInts, 0);
+  ASSERT_EQ(1, table.Insert(&stored));
+  ORVHashTable withoutFunctions(nullptr, CompareInts, 0);
+  int inserted = -1;
+  EXPECT_EQ(nullptr, table.LocateKey(nullptr, 5u, MatchesValue));
+  EXPECT_EQ(nullptr, table.LocateKey(&key, 5u, nullptr));
+  EXPECT_EQ(nullptr, table.LocateOrInsertKey(nullptr, 5u, MatchesValue, BuildFromPool, &pool, inserted));
+  EXPECT_EQ(0, inserted);
+  EXPECT_EQ(nullptr, table.LocateOrInsertKey(&key, 5u, MatchesValue, nullptr, &pool, inserted));
+  EXPECT_EQ(nullptr, withoutFunctions.LocateOrInsertKey(&key, 5u, MatchesValue, BuildFromPool, &pool, inserted));
+  EXPECT_EQ(0, inserted);
+  EXPECT_EQ(0, pool.builds);
+  EXPECT_EQ(0, withoutFunctions.Size());
+  EXPECT_EQ(1, table.Size());
+}
+
+TEST(HashTableKeys, AThrowingBuildLeavesTheElementsAsTheyWere) {
+  std::vector<int> values = Sequence(100);
+  ORVHashTable table(HashInt, CompareInts, 0);
+  for (int& v : values) ASSERT_EQ(1, table.Insert(&v));
+  const int key = 1000;
+  int inserted = -1;
+  EXPECT_THROW(table.LocateOrInsertKey(&key, KeyHash(key), MatchesValue, BuildThrowing, nullptr, inserted),
+               std::runtime_error);
+  EXPECT_EQ(100, table.Size());
+  EXPECT_EQ(nullptr, table.LocateKey(&key, KeyHash(key), MatchesValue));
+  for (int& v : values) EXPECT_EQ(&v, table.Locate(&v));
+  ExpectConsistentStatistics(table);
+}
+
+// The dimension is a hint: memory follows the content.
+TEST(HashTable, AHugeDimensionAllocatesOnlyWhatTheContentNeeds) {
+  int a = 1;
+  for (int dimension : {INT_MAX, 1 << 30, 5000}) {
+    ORVHashTable table(HashInt, CompareInts, dimension);
+    ASSERT_EQ(1, table.Insert(&a));
+    EXPECT_LE(table.Dimension(), 1024) << dimension;
+    EXPECT_EQ(&a, table.Locate(&a)) << dimension;
+    ExpectConsistentStatistics(table);
+  }
 }
 
 }  // namespace

@@ -174,10 +174,14 @@ void RegisterWork(const char* work, Work run) {
 }
 
 [[maybe_unused]] const bool registered = [] {
-  RegisterWork("MappingStoreLocate", [](benchmark::State& state, auto kind) { StoreLocate<typename decltype(kind)::Type>(state, false); });
-  RegisterWork("MappingStoreLocateShuffled", [](benchmark::State& state, auto kind) { StoreLocate<typename decltype(kind)::Type>(state, true); });
-  RegisterWork("MappingLocate", [](benchmark::State& state, auto kind) { LocateOnly<typename decltype(kind)::Type>(state, false); });
-  RegisterWork("MappingLocateShuffled", [](benchmark::State& state, auto kind) { LocateOnly<typename decltype(kind)::Type>(state, true); });
+  RegisterWork("MappingStoreLocate",
+               [](benchmark::State& state, auto kind) { StoreLocate<typename decltype(kind)::Type>(state, false); });
+  RegisterWork("MappingStoreLocateShuffled",
+               [](benchmark::State& state, auto kind) { StoreLocate<typename decltype(kind)::Type>(state, true); });
+  RegisterWork("MappingLocate",
+               [](benchmark::State& state, auto kind) { LocateOnly<typename decltype(kind)::Type>(state, false); });
+  RegisterWork("MappingLocateShuffled",
+               [](benchmark::State& state, auto kind) { LocateOnly<typename decltype(kind)::Type>(state, true); });
   return true;
 }();
 

@@ -35,8 +35,8 @@ void* BuildRecord(const void* key, void*) {
 }  // namespace
 
 ORVHashTabLocateElembyOstraID* NewMappingTable() {
-  return new ORVHashTabLocateElembyOstraID(LocateElembyOstraID_GetHashKey_InputID,
-                                           LocateElembyOstraID_Compare_InputID, kMappingTableDimension);
+  return new ORVHashTabLocateElembyOstraID(LocateElembyOstraID_GetHashKey_InputID, LocateElembyOstraID_Compare_InputID,
+                                           kMappingTableDimension);
 }
 
 ORVUnicodeString KeyText(int id) {

@@ -36,12 +36,12 @@ TEST(RecordStoreTest, OneRecordPerExactKeyText) {
   EXPECT_EQ(nullptr, FindRecord(owner.table, "12"));
   struct Step {
     const char* text;
-    bool added;      // a new record is expected
+    bool added;        // a new record is expected
     const char* same;  // the text whose record it must be, when not added
     int size;
   };
   const Step steps[] = {
-      {"12", true, nullptr, 1}, {"12", false, "12", 1}, {"012", true, nullptr, 2},
+      {"12", true, nullptr, 1}, {"12", false, "12", 1},   {"012", true, nullptr, 2},
       {"", true, nullptr, 3},   {"012", false, "012", 3}, {"-12", true, nullptr, 4},
   };
   for (const Step& step : steps) {

@@ -114,8 +114,8 @@ void* ORVHashTable::LocateKey(const void* key, unsigned int hash, KeyMatchFuncti
   return entry == ProbingIndex::kNone ? nullptr : index_->ElementAt(entry);
 }
 
-void* ORVHashTable::LocateOrInsertKey(const void* key, unsigned int hash, KeyMatchFunction matches,
-                                      BuildFunction build, void* context, int& inserted) {
+void* ORVHashTable::LocateOrInsertKey(const void* key, unsigned int hash, KeyMatchFunction matches, BuildFunction build,
+                                      void* context, int& inserted) {
   inserted = 0;
   if (key == nullptr || matches == nullptr || build == nullptr || hash_ == nullptr || compare_ == nullptr) {
     return nullptr;
@@ -150,8 +150,8 @@ void* ORVHashTable::Next(int& bucket, int& position) const {
   if (bucket <= buckets && Size() > 0) {
     // The entries lie bucket by bucket: position elements of this bucket were returned, so the
     // next element is position entries past the bucket's first, or the first of a later bucket.
-    const std::size_t entry = index_->NextUsed(index_->HomeStart(static_cast<std::size_t>(bucket - 1)) +
-                                               static_cast<std::size_t>(position));
+    const std::size_t entry =
+        index_->NextUsed(index_->HomeStart(static_cast<std::size_t>(bucket - 1)) + static_cast<std::size_t>(position));
     if (entry < index_->EntryCount()) {
       const int home = index_->HomeAt(entry) + 1;
       position = home == bucket ? position + 1 : 1;

@@ -312,8 +312,8 @@ TEST(HashTableKeys, LocateOrInsertKeyBuildsOnlyWhatIsMissing) {
     const char* name;
     int key;
     ORVHashTable::BuildFunction build;
-    bool expectStored;   // the result is the element already stored
-    bool expectBuilt;    // the result is a new element from the pool
+    bool expectStored;  // the result is the element already stored
+    bool expectBuilt;   // the result is a new element from the pool
     int builds;
     int size;
   };

@@ -14,9 +14,9 @@ int ToInt(std::string::size_type size) { return static_cast<int>(size); }
 
 // Throws the range error for an operation given a position and a length outside the text.
 [[noreturn]] void ThrowRange(const char* operation, int position, int length, int size) {
-  throw ORVStringRangeError(std::string("ORVUnicodeString::") + operation + ": position " +
-                            std::to_string(position) + " and length " + std::to_string(length) +
-                            " do not fit a text of " + std::to_string(size) + " bytes");
+  throw ORVStringRangeError(std::string("ORVUnicodeString::") + operation + ": position " + std::to_string(position) +
+                            " and length " + std::to_string(length) + " do not fit a text of " + std::to_string(size) +
+                            " bytes");
 }
 
 // The same bounds for every operation that takes a span: a position in [0, size] and a length
@@ -112,7 +112,8 @@ unsigned int ORVUnicodeString::ComputeHashKey() const {
   }
   if (left > 0) {
     std::uint64_t word = 0;
-    for (std::size_t i = 0; i < left; ++i) word |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    for (std::size_t i = 0; i < left; ++i)
+      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
     mixed = (mixed ^ word) * kStep;
     mixed ^= mixed >> 31;
   }
@@ -143,8 +144,8 @@ int ORVUnicodeString::SearchSubString(const ORVUnicodeString& text, int start, i
 ORVUnicodeString ORVUnicodeString::SubString(int position, int length) const {
   CheckSpan("SubString", position, length, GetLengthInChar());
   ORVUnicodeString result;
-  result.text_ = text_.substr(static_cast<std::string::size_type>(position),
-                              static_cast<std::string::size_type>(length));
+  result.text_ =
+      text_.substr(static_cast<std::string::size_type>(position), static_cast<std::string::size_type>(length));
   return result;
 }
 

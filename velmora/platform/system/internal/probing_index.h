@@ -107,9 +107,9 @@ class ProbingIndex {
   // Takes the element of entry out; the displaced entries after it move back one place.
   void Erase(std::size_t entry) {
     const std::size_t home = HomeOf(entries_[entry].hash);
-    const bool shared = (entry > 0 && !entries_[entry - 1].IsFree() && HomeOf(entries_[entry - 1].hash) == home) ||
-                        (entry + 1 < entries_.size() && !entries_[entry + 1].IsFree() &&
-                         HomeOf(entries_[entry + 1].hash) == home);
+    const bool shared =
+        (entry > 0 && !entries_[entry - 1].IsFree() && HomeOf(entries_[entry - 1].hash) == home) ||
+        (entry + 1 < entries_.size() && !entries_[entry + 1].IsFree() && HomeOf(entries_[entry + 1].hash) == home);
     if (!shared) --usedHomes_;
     std::size_t hole = entry;
     while (hole + 1 < entries_.size() && !entries_[hole + 1].IsFree() && HomeOf(entries_[hole + 1].hash) <= hole) {

@@ -10,7 +10,7 @@
 #include "velmora/platform/runtime/base_unknown_var.h"
 #include "velmora/platform/runtime/internal/runtime_registry.h"
 #include "velmora/platform/runtime/meta_class.h"
-#include "velmora/platform/runtime/om_guard.h"
+#include "velmora/platform/runtime/meta_object_cache.h"
 
 // {00000000-0000-0000-C000-000000000046}: the usual identifier of the base interface.
 const GUID IID_ORVBaseUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -108,19 +108,14 @@ HRESULT ORVBaseUnknown::ChangeComponentState(ComponentState, ComponentState,
 }
 
 ORVMetaClass* ORVBaseUnknown::MetaObject() {
-  static std::atomic<ORVMetaClass*> cache{nullptr};
-  ORVMetaClass* meta = cache.load(std::memory_order_acquire);
-  if (meta != nullptr) return meta;
-  qel::internal::om_guard guard;
-  meta = cache.load(std::memory_order_relaxed);
-  if (meta == nullptr) {
-    meta = new ORVMetaClass(&IID_ORVBaseUnknown, "ORVBaseUnknown", nullptr, nullptr, TypeOfClassInterface);
+  static ORVMetaObjectCache cache;
+  return cache.Get([] {
+    auto* meta = new ORVMetaClass(&IID_ORVBaseUnknown, "ORVBaseUnknown", nullptr, nullptr, TypeOfClassInterface);
     meta->SetFWname("ORVPlatform");
     AddDictionary(&IID_ORVBaseUnknown, &CLSID_ORVMetaClass, "ORVBaseUnknown", "MetaObject", nullptr, meta, nullptr,
                   nullptr, 1, 0, 2, nullptr);
-    cache.store(meta, std::memory_order_release);
-  }
-  return meta;
+    return meta;
+  });
 }
 
 void* ORVBaseUnknown::operator new(std::size_t size) { return ::operator new(size); }

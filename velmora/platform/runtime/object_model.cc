@@ -95,10 +95,7 @@ bool ORVFillDictionary::Register(ORVMetaClass* classMeta, ORVMetaClass* interfac
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   const GUID& iid = interfaceMeta->GetClassId();
-  orv_runtime::Binding& binding = registry.bindings[orv_runtime::BindingKey{classMeta, iid}];
-  binding.create = create;
-  binding.query = query;
-  binding.active = active;
+  registry.bindings.Set(orv_runtime::BindingKey{classMeta, iid}, orv_runtime::Binding{create, query, active});
   registry.log.push_back({1, interfaceMeta->GetName(), classMeta->GetName(), iid});
   return true;
 }

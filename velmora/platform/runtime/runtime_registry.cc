@@ -17,6 +17,19 @@ std::size_t BindingKeyHash::operator()(const BindingKey& key) const {
   return GuidHash()(key.iid) ^ (std::hash<const void*>()(key.classMeta) * 31u);
 }
 
+const Binding* PublishedBindings::Find(const BindingKey& key) const {
+  const BindingTable& table = *_current.load(std::memory_order_acquire);
+  auto found = table.find(key);
+  return found == table.end() ? nullptr : &found->second;
+}
+
+void PublishedBindings::Set(const BindingKey& key, const Binding& binding) {
+  auto next = std::make_unique<BindingTable>(*_current.load(std::memory_order_relaxed));
+  (*next)[key] = binding;
+  _current.store(next.get(), std::memory_order_release);
+  _published.push_back(std::move(next));
+}
+
 Registry& GetRegistry() {
   // Deliberately never destroyed: meta-objects must survive static destruction of any module.
   static Registry* registry = new Registry();
@@ -39,13 +52,9 @@ HRESULT QueryThroughDictionary(ORVBaseUnknown* object, const GUID& iid, void** o
       *out = object;
       return S_OK;
     }
-    Binding binding;
-    {
-      std::lock_guard<std::mutex> lock(registry.mutex);
-      auto found = registry.bindings.find(BindingKey{meta, iid});
-      if (found == registry.bindings.end() || !found->second.active) continue;
-      binding = found->second;
-    }
+    const Binding* found = registry.bindings.Find(BindingKey{meta, iid});
+    if (found == nullptr || !found->active) continue;
+    const Binding binding = *found;
     ORVBaseUnknown* answer = nullptr;
     if (binding.create != nullptr) {
       answer = binding.create(object, nullptr);  // a new tie carries the caller's reference

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -42,12 +43,32 @@ struct LoggedRegistration {
   GUID iid;
 };
 
+typedef std::unordered_map<BindingKey, Binding, BindingKeyHash> BindingTable;
+
+// The class-to-interface bindings, read by every query without a lock: a write (under the
+// registry's mutex) copies the current table, changes the copy and publishes it with one release
+// store. A replaced table is kept, since a query may still be reading it; bindings are made at
+// registration time, so the copies stay few.
+class PublishedBindings {
+ public:
+  PublishedBindings() : _current(&_empty) {}
+  // The binding of `key`, or null; lock-free.
+  const Binding* Find(const BindingKey& key) const;
+  // Sets the binding of `key`. The caller holds the registry's mutex.
+  void Set(const BindingKey& key, const Binding& binding);
+
+ private:
+  const BindingTable _empty;
+  std::atomic<const BindingTable*> _current;
+  std::vector<std::unique_ptr<const BindingTable>> _published;
+};
+
 struct LoadedModule {
   ORVOMModule* module;
   bool ran;
 };
 
-// Everything below is guarded by `mutex`. Meta-objects are owned here and never freed: the
+// Everything below but `bindings` (written under it, read without it) is guarded by `mutex`. Meta-objects are owned here and never freed: the
 // registry itself is never destroyed, so they outlive every module that uses them.
 struct Registry {
   std::mutex mutex;
@@ -57,7 +78,7 @@ struct Registry {
   std::unordered_map<std::string, int> dictionaryEntries;
   std::unordered_map<std::string, int> tieMetaObjectRequests;
   std::unordered_map<GUID, ORVMetaClass*, GuidHash> interfaces;
-  std::unordered_map<BindingKey, Binding, BindingKeyHash> bindings;
+  PublishedBindings bindings;
   std::deque<LoggedRegistration> log;
   std::vector<LoadedModule> modules;
   std::atomic<bool> registrationsPending{false};

@@ -14,12 +14,21 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include "velmora/interfaces/exchange_interfaces.h"
 #include "velmora/platform/object_model.h"
 
 namespace {
+
+// The host runs many threads, and handles count atomically. The standard library counts
+// shared_ptr references with plain increments until a process has started a second thread, so
+// one thread runs (and ends) before any benchmark: the baseline then does the same atomic work.
+const bool kMultiThreaded = [] {
+  std::thread([] {}).join();
+  return true;
+}();
 
 // A report component bound directly to its interface, the object every Velmora case uses.
 class BenchReport : public ORVIExchangeReport {

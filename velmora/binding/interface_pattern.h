@@ -10,12 +10,10 @@
 #define VELMORA_BINDING_INTERFACE_PATTERN_H_
 
 #include "velmora/binding/export.h"
+#include "velmora/binding/interface_handle.h"
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/runtime/base_unknown_var.h"
 #include "velmora/platform/runtime/meta_class.h"
-
-template <class Handle>
-class ORVHandleList;
 
 // The abstract interface class I: derives from ORVBaseUnknown alone, adds no data.
 #define VELMORA_DECLARE_INTERFACE_CLASS(I, OPERATIONS) \
@@ -34,40 +32,6 @@ class ORVHandleList;
     I& operator=(const I& other);                      \
     I& operator=(I&& other);                           \
     OPERATIONS                                         \
-  };
-
-// The handle class I_var: holds the object's answer for IID_I, or null.
-#define VELMORA_DECLARE_HANDLE_CLASS(I)                                                        \
-  class VELMORA_API I##_var : public ORVBaseUnknown_var {                                      \
-   public:                                                                                     \
-    I##_var() {}                                                                               \
-    /* Queries `object` for the interface; null when it does not answer. */                   \
-    I##_var(ORVBaseUnknown* object) { __CastTo(object); }                                      \
-    I##_var(const ORVBaseUnknown_var& other) : ORVBaseUnknown_var(other) { __CastTo(_pointer); } \
-    I##_var(const I##_var& other) : ORVBaseUnknown_var(other) { __CastTo(_pointer); }          \
-    I##_var& operator=(const I##_var& other) {                                                 \
-      ORVBaseUnknown_var::operator=(other);                                                    \
-      return *this;                                                                            \
-    }                                                                                          \
-    I##_var& operator=(const ORVBaseUnknown_var& other) {                                      \
-      __CastTo(other.GetPointer());                                                            \
-      return *this;                                                                            \
-    }                                                                                          \
-    I##_var& operator=(ORVBaseUnknown* object) {                                               \
-      __CastTo(object);                                                                        \
-      return *this;                                                                            \
-    }                                                                                          \
-    /* Calls through a null handle raise ORVNullVarError. */                                   \
-    I* operator->() const {                                                                    \
-      if (_pointer == nullptr) ThrowErrorNullVar();                                            \
-      return static_cast<I*>(_pointer);                                                        \
-    }                                                                                          \
-    I* GetInterface() const { return static_cast<I*>(_pointer); }                              \
-                                                                                               \
-   private:                                                                                    \
-    template <class Handle>                                                                    \
-    friend class ORVHandleList;                                                                \
-    void __CastTo(IUnknown_ORV* object);                                                       \
   };
 
 #define VELMORA_DECLARE_HANDLE_WITH_HANDLE(I) VELMORA_DECLARE_HANDLE_CLASS(I)

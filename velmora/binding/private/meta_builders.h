@@ -1,14 +1,11 @@
-// The two ways the module obtains a meta-object, each written once: building an interface's and
-// retrieving an implementation class's. Both are double-checked: an unguarded acquire read of the
-// cache, then a second read and a single release write under the runtime's guard.
+// How the module builds the meta-object of each of its interfaces: one cache per interface, the
+// build itself written once. Private to the module.
 #ifndef VELMORA_BINDING_PRIVATE_META_BUILDERS_H_
 #define VELMORA_BINDING_PRIVATE_META_BUILDERS_H_
 
-#include <atomic>
-#include <cstddef>
-
-#include "velmora/platform/system/com_types.h"
 #include "velmora/platform/runtime/meta_class.h"
+#include "velmora/platform/runtime/meta_object_cache.h"
+#include "velmora/platform/system/com_types.h"
 
 namespace velmora {
 namespace binding {
@@ -16,14 +13,17 @@ namespace binding {
 // The framework name carried by every meta-object of the module.
 constexpr const char kFrameworkName[] = "Velmora";
 
-// The interface's meta-object: the cached one, or a new one of kind 8 over ORVBaseUnknown's,
-// entered once in the dictionary and named for the module. If its construction throws, the cache
-// stays null and the exception propagates.
-ORVMetaClass* BuildInterfaceMetaObject(std::atomic<ORVMetaClass*>& cache, const GUID& iid, const char* name);
+// A new meta-object for the interface `iid` named `name`: kind 8 over ORVBaseUnknown's, entered
+// in the dictionary and named for the module. If its construction throws, nothing is entered and
+// the exception propagates.
+ORVMetaClass* NewInterfaceMetaObject(const GUID& iid, const char* name);
 
-// The implementation class's meta-object, retrieved by name from the runtime (kind 1, base
-// ORVBaseUnknown's, late type "ORVNull", framework "Velmora", the class's object size).
-ORVMetaClass* RetrieveClassMetaObject(std::atomic<ORVMetaClass*>& cache, const char* name, std::size_t objectSize);
+// The meta-object of the interface I, built on first use under the runtime's guard, once.
+template <class I>
+ORVMetaClass* InterfaceMetaObject(const char* name) {
+  static ORVMetaObjectCache cache;
+  return cache.Get([name] { return NewInterfaceMetaObject(I::ClassId(), name); });
+}
 
 }  // namespace binding
 }  // namespace velmora

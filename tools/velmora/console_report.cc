@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "velmora/binding/exchange_names.h"
 #include "velmora/platform/runtime/components.h"
 
 namespace velmora_tool {
@@ -45,6 +46,6 @@ HRESULT ConsoleReport::Operation2(const ORVUnicodeString& text, const int& statu
   return written && std::fflush(stderr) == 0 ? S_OK : E_FAIL;
 }
 
-HRESULT RegisterConsoleReport() { return ORVRegisterComponentFactory("ORVEExchangeReport", &MakeConsoleReport); }
+HRESULT RegisterConsoleReport() { return ORVRegisterComponentFactory(ORVReportComponentName, &MakeConsoleReport); }
 
 }  // namespace velmora_tool

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "velmora/binding/exchange_names.h"
 #include "velmora/binding/export.h"
 #include "velmora/binding/private/load_flags.h"
 #include "velmora/binding/module_marker.h"
@@ -62,8 +63,8 @@ ORVOMModuleInfo RegistrationListRange() {
 ORVOMModule ModuleObject(RegistrationListRange());
 
 namespace {
-const unsigned char genericNaming = ORVGetEnv("ORVDXSTEPPemraGenericNaming") != nullptr ? 1 : 0;
-const std::int32_t lifecycleWithShapeRep = ORVGetEnv("ORVDX_LifecycleWithShapeRep") != nullptr ? 1 : 0;
+const unsigned char genericNaming = ORVGetEnv(ORVEnvGenericNaming) != nullptr ? 1 : 0;
+const std::int32_t lifecycleWithShapeRep = ORVGetEnv(ORVEnvLifecycleWithShapeRep) != nullptr ? 1 : 0;
 }  // namespace
 
 unsigned char GenericNamingFlag() { return genericNaming; }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "velmora/binding/exchange_names.h"
 #include "velmora/platform/system/environment.h"
 
 namespace velmora {
@@ -11,7 +12,7 @@ namespace versioning {
 
 std::string TableDirectory(const char* fallback) {
   char* value = nullptr;
-  if (ORVGetEnvValue("ORVTemp", value) != 0) return fallback;
+  if (ORVGetEnvValue(ORVEnvTempDirectory, value) != 0) return fallback;
   std::string directory(value);
   std::free(value);
   return directory;

@@ -38,7 +38,7 @@
 #define VELMORA_DECLARE_HANDLE_NO_HANDLE(I)
 
 // Pure operations declared by number.
-#define VELMORA_OPERATION(K) virtual HRESULT Operation##K(void* arguments) = 0;
+#define VELMORA_OPERATION(K) [[nodiscard]] virtual HRESULT Operation##K(void* arguments) = 0;
 #define VELMORA_OPERATIONS_1 VELMORA_OPERATION(1)
 #define VELMORA_OPERATIONS_2 VELMORA_OPERATIONS_1 VELMORA_OPERATION(2)
 #define VELMORA_OPERATIONS_3 VELMORA_OPERATIONS_2 VELMORA_OPERATION(3)

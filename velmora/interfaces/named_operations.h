@@ -13,19 +13,19 @@ class ORVListValORVIExchangeEffectivityElement_var;
 // when the element holds no value, or E_NOTIMPL when it carries no such data; the out
 // parameters are written only for S_OK.
 #define VELMORA_OPERATIONS_EFFECTIVITY_ELEMENT(count)                                                     \
-  virtual HRESULT GetEffectivityType(EffectivityType& type) = 0;                                          \
-  virtual HRESULT GetEffectivityIndication(unsigned char& indication) = 0;                                \
-  virtual HRESULT GetEffectivityContext(ORVUnicodeString& context) = 0;                                   \
-  virtual HRESULT GetEffectivityConditionOperator(ConditionOperator& conditionOperator) = 0;              \
-  virtual HRESULT GetEffectivityConditionParameters(ORVListValORVIExchangeEffectivityElement_var& list) = 0; \
-  virtual HRESULT GetDateIntervalEffectivity(ORVUnicodeString& start, ORVUnicodeString& end) = 0;         \
-  virtual HRESULT GetSerialEffectivity(ORVUnicodeString& start, ORVUnicodeString& end) = 0;               \
-  virtual HRESULT GetVariabilityEffectivity(ORVExchangeVariabilityEffectivityInfos& infos) = 0;
+  [[nodiscard]] virtual HRESULT GetEffectivityType(EffectivityType& type) = 0;                                          \
+  [[nodiscard]] virtual HRESULT GetEffectivityIndication(unsigned char& indication) = 0;                                \
+  [[nodiscard]] virtual HRESULT GetEffectivityContext(ORVUnicodeString& context) = 0;                                   \
+  [[nodiscard]] virtual HRESULT GetEffectivityConditionOperator(ConditionOperator& conditionOperator) = 0;              \
+  [[nodiscard]] virtual HRESULT GetEffectivityConditionParameters(ORVListValORVIExchangeEffectivityElement_var& list) = 0; \
+  [[nodiscard]] virtual HRESULT GetDateIntervalEffectivity(ORVUnicodeString& start, ORVUnicodeString& end) = 0;         \
+  [[nodiscard]] virtual HRESULT GetSerialEffectivity(ORVUnicodeString& start, ORVUnicodeString& end) = 0;               \
+  [[nodiscard]] virtual HRESULT GetVariabilityEffectivity(ORVExchangeVariabilityEffectivityInfos& infos) = 0;
 
 // ORVIExchangeIdProperty: the element's unique identifier and version number.
 #define VELMORA_OPERATIONS_ID_PROPERTY(count)                    \
-  virtual HRESULT GetElementUniqueId(ORVUnicodeString& id) = 0; \
-  virtual HRESULT GetElementVersionNumber(int& version) = 0;
+  [[nodiscard]] virtual HRESULT GetElementUniqueId(ORVUnicodeString& id) = 0; \
+  [[nodiscard]] virtual HRESULT GetElementVersionNumber(int& version) = 0;
 
 // ORVIExchangeMaterialId: the material's unique identifier.
 #define VELMORA_OPERATIONS_MATERIAL_ID(count) virtual HRESULT GetMaterialUniqueId(ORVUnicodeString& id) = 0;
@@ -33,8 +33,8 @@ class ORVListValORVIExchangeEffectivityElement_var;
 // ORVIExchangeReport: operation 1 receives a message; operation 2 a text, a status (0 to 5) and
 // an integer.
 #define VELMORA_OPERATIONS_REPORT(count)                                   \
-  virtual HRESULT Operation1(const ORVUnicodeString& message) = 0; \
-  virtual HRESULT Operation2(const ORVUnicodeString& text, const int& status, int value) = 0;
+  [[nodiscard]] virtual HRESULT Operation1(const ORVUnicodeString& message) = 0; \
+  [[nodiscard]] virtual HRESULT Operation2(const ORVUnicodeString& text, const int& status, int value) = 0;
 
 // ORVIExchangeProperty: operation 4 fills a string and operation 7 an integer, both negative on
 // failure; the others are numbered.
@@ -42,10 +42,10 @@ class ORVListValORVIExchangeEffectivityElement_var;
   VELMORA_OPERATION(1)                                     \
   VELMORA_OPERATION(2)                                     \
   VELMORA_OPERATION(3)                                     \
-  virtual HRESULT Operation4(ORVUnicodeString& text) = 0; \
+  [[nodiscard]] virtual HRESULT Operation4(ORVUnicodeString& text) = 0; \
   VELMORA_OPERATION(5)                                     \
   VELMORA_OPERATION(6)                                     \
-  virtual HRESULT Operation7(int& number) = 0;            \
+  [[nodiscard]] virtual HRESULT Operation7(int& number) = 0;            \
   VELMORA_OPERATION(8)                                     \
   VELMORA_OPERATION(9)                                     \
   VELMORA_OPERATION(10)

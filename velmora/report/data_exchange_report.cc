@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr char kReportComponentName[] = "ORVEExchangeReport";
 // The value the exit callback is registered with; DoExit ignores it.
 constexpr int kExitCallbackValue = 3;
 
@@ -29,7 +28,7 @@ ORVDataExchangeReport* ORVDataExchangeReport::GetInstance() {
 
 ORVDataExchangeReport::ORVDataExchangeReport() : _pReport(nullptr) {
   void* component = nullptr;
-  const HRESULT result = ORVInstantiateComponent(kReportComponentName, IID_ORVIExchangeReport, &component);
+  const HRESULT result = ORVInstantiateComponent(ORVReportComponentName, IID_ORVIExchangeReport, &component);
   if (SUCCEEDED(result) && component != nullptr) _pReport = static_cast<ORVBaseUnknown*>(component);
 }
 
@@ -37,6 +36,8 @@ ORVDataExchangeReport::~ORVDataExchangeReport() {
   if (_pReport != nullptr) _pReport->Release();
   _pReport = nullptr;
 }
+
+bool ORVDataExchangeReport::HasReportComponent() const { return _pReport != nullptr; }
 
 ORVDataExchangeReport& ORVDataExchangeReport::operator=(const ORVDataExchangeReport& other) {
   _pReport = other._pReport;

@@ -1,9 +1,14 @@
 // ORVDataExchangeReport: the process-wide front through which converters write the messages and
 // the final status of an exchange into the host's exchange report, a component of another module
-// created by name ("ORVEExchangeReport") through the object-model runtime.
+// created by name (ORVReportComponentName, "ORVEExchangeReport") through the object-model runtime.
+//
+// The component is asked for once, by the first GetInstance: a module that supplies it registers
+// its factory before that (see velmora/binding/implement.h), and HasReportComponent tells which
+// happened.
 #ifndef VELMORA_REPORT_DATA_EXCHANGE_REPORT_H_
 #define VELMORA_REPORT_DATA_EXCHANGE_REPORT_H_
 
+#include "velmora/binding/exchange_names.h"
 #include "velmora/binding/export.h"
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/system/unicode_string.h"
@@ -32,12 +37,19 @@ class VELMORA_API ORVDataExchangeReport {
   // Hands `message` on to the report component (its operation 1) and answers exactly what the
   // component answers; E_FAIL, without any call, when there is no component or it no longer
   // answers IID_ORVIExchangeReport.
-  HRESULT PutMessageInReport(const ORVUnicodeString& message);
+  [[nodiscard]] HRESULT PutMessageInReport(const ORVUnicodeString& message);
 
   // Hands `text`, the status and `value` on to the report component (its operation 2): the
   // status as its number when it is 1 to 5, as 0 otherwise; `value` unchanged. Answers exactly
   // what the component answers, or E_FAIL as PutMessageInReport does.
-  HRESULT PutReportStatus(const ORVUnicodeString& text, const ExchangeStatus& status, int value);
+  [[nodiscard]] HRESULT PutReportStatus(const ORVUnicodeString& text, const ExchangeStatus& status, int value);
+
+  // True when the front obtained a report component when it was created; false when none could
+  // be instantiated (no factory was registered under ORVReportComponentName by then, the factory
+  // made nothing, or the object did not answer IID_ORVIExchangeReport). A front without a
+  // component stays without one for the life of the process, and both Put... operations then
+  // answer E_FAIL. Asks the component nothing.
+  [[nodiscard]] bool HasReportComponent() const;
 
   // Copies the component pointer without adding or releasing a reference. Only the singleton
   // exists, so this can only ever assign it to itself.

@@ -38,22 +38,22 @@ class ORV_PLATFORM_API ORVBaseUnknown {
   // IID_ORVBaseUnknown and its own class identifier itself and asks the runtime's dictionary for
   // the rest: a direct binding of the class (or a base class) casts this object, a tie binding
   // creates a tie on it.
-  virtual HRESULT QueryInterface(const GUID& iid, void** out);
+  [[nodiscard]] virtual HRESULT QueryInterface(const GUID& iid, void** out);
   // Slot 1. Adds a reference; returns the new count.
   virtual unsigned long AddRef();
   // Slot 2. Releases a reference; returns the new count and destroys the object at zero.
   // Releasing an object that has no reference left aborts the process with a message.
   virtual unsigned long Release();
   // Slots 3 to 6: dispatch operations, not implemented by the runtime (E_NOTIMPL).
-  virtual HRESULT GetTypeInfoCount(unsigned int* count);
-  virtual HRESULT GetTypeInfo(unsigned int index, unsigned long locale, ITypeInfo** info);
-  virtual HRESULT GetIDsOfNames(const GUID& iid, wchar_t** names, unsigned int count, unsigned long locale,
+  [[nodiscard]] virtual HRESULT GetTypeInfoCount(unsigned int* count);
+  [[nodiscard]] virtual HRESULT GetTypeInfo(unsigned int index, unsigned long locale, ITypeInfo** info);
+  [[nodiscard]] virtual HRESULT GetIDsOfNames(const GUID& iid, wchar_t** names, unsigned int count, unsigned long locale,
                                 long* ids);
-  virtual HRESULT Invoke(long id, const GUID& iid, unsigned long locale, unsigned short flags, DISPPARAMS* params,
+  [[nodiscard]] virtual HRESULT Invoke(long id, const GUID& iid, unsigned long locale, unsigned short flags, DISPPARAMS* params,
                          VARIANT* result, EXCEPINFO* exception, unsigned int* argError);
   // Slot 7. Query by interface name: the answer for the IID registered under `interfaceName`,
   // with one reference for the caller, or null.
-  virtual ORVBaseUnknown* QueryInterface(const char* interfaceName) const;
+  [[nodiscard]] virtual ORVBaseUnknown* QueryInterface(const char* interfaceName) const;
   // Slot 8.
   virtual ~ORVBaseUnknown();
   // Slot 9. The meta-object of the object's class; the base's own for classes that bind none.
@@ -70,7 +70,7 @@ class ORV_PLATFORM_API ORVBaseUnknown {
   // Slot 14. Non-zero when `other` designates the same object (ties resolved).
   virtual int IsEqual(const ORVBaseUnknown* other) const;
   // Slot 15. Accepted and ignored by the base (S_OK).
-  virtual HRESULT ChangeComponentState(ComponentState from, ComponentState to,
+  [[nodiscard]] virtual HRESULT ChangeComponentState(ComponentState from, ComponentState to,
                                        const ORVSysChangeComponentStateContext* context);
 
   // The meta-object of ORVBaseUnknown itself, base of every other meta-object.

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <type_traits>
 
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/runtime/meta_class.h"
@@ -54,6 +55,10 @@ class ORV_PLATFORM_API ORVFillDictionary {
 //   ORVBindDirect<MyReport, ORVIExchangeReport>();
 // after which MyReport objects answer IID_ORVIExchangeReport with themselves. C needs a static
 // MetaObject() and a GetMetaObject() that returns it (see qel::internal::fct_RetrieveMetaObject).
+//
+// C must derive from I, and from ORVBaseUnknown once: a class derived from two interfaces holds
+// two ORVBaseUnknown parts, two identities and two counts, and is refused at compile time. Such a
+// class answers its interfaces through ties, or through ORVImplements (velmora/binding/implement.h).
 template <class C, class I>
 ORVBaseUnknown* ORVDirectCast(ORVBaseUnknown* object, const GUID&) {
   C* typed = dynamic_cast<C*>(object);
@@ -61,6 +66,10 @@ ORVBaseUnknown* ORVDirectCast(ORVBaseUnknown* object, const GUID&) {
 }
 template <class C, class I>
 bool ORVBindDirect() {
+  static_assert(std::is_base_of<ORVBaseUnknown, C>::value && std::is_convertible<C*, ORVBaseUnknown*>::value,
+                "ORVBindDirect: the class has more than one ORVBaseUnknown part (two identities, two counts); "
+                "implement several interfaces through ties or ORVImplements");
+  static_assert(std::is_convertible<C*, I*>::value, "ORVBindDirect: the class does not derive from the interface");
   return ORVFillDictionary::Register(C::MetaObject(), I::MetaObject(), nullptr, &ORVDirectCast<C, I>, 1);
 }
 
@@ -89,7 +98,7 @@ ORV_PLATFORM_API void Tie_Construct(ORVBaseUnknown* tie, ORVMetaClass* tieMeta, 
                                     ORVBaseUnknown* (*createItself)(), ORVBaseUnknown* second);
 // Answers a query on a tie: its own interface (the tie meta-object's identifier) with the tie,
 // everything else as the implementation object answers it, so identity queries reach the object.
-ORV_PLATFORM_API HRESULT Tie_Query(ORVBaseUnknown* tie, ORVMetaClass* tieMeta, int mode, const GUID& iid,
+[[nodiscard]] ORV_PLATFORM_API HRESULT Tie_Query(ORVBaseUnknown* tie, ORVMetaClass* tieMeta, int mode, const GUID& iid,
                                    void** out);
 // Adds a reference to a tie; returns the new count.
 ORV_PLATFORM_API unsigned long Tie_AddRef(ORVBaseUnknown* implementation, int typeOfClass,

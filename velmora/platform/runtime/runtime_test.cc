@@ -260,8 +260,8 @@ TEST(RuntimeComponents, InstantiationAnswersTheComponentsAnswer) {
 TEST(RuntimeComponents, FailuresAnswerNegativeWithANullPointer) {
   BindShapes();
   const long live = ORVLiveObjectCount();
-  ORVRegisterComponentFactory("TestSquare", &MakeSquare);
-  ORVRegisterComponentFactory("TestNothing", &MakeNothing);
+  ASSERT_EQ(ORVRegisterComponentFactory("TestSquare", &MakeSquare), S_OK);
+  ASSERT_EQ(ORVRegisterComponentFactory("TestNothing", &MakeNothing), S_OK);
   struct Case {
     const char* name;
     GUID iid;

@@ -1,4 +1,19 @@
 // Velmora: the whole public surface in one header, platform types included.
+//
+// Using the module: the exchange interfaces and their handles (velmora/interfaces/), the
+// services (ORVDXApplicativeDataMapping, ORVMOVRVersioningMapping, ORVDataExchangeReport, the
+// effectivity elements, the property adapters) and the texts shared with the host
+// (velmora/binding/exchange_names.h).
+//
+// Implementing its interfaces in a module of your own (a report component, an element class
+// derived from an adapter): velmora/binding/implement.h shows how, in about twenty lines:
+//
+//   class MyReport : public ORVImplements<MyReport, ORVIExchangeReport> {
+//     VELMORA_CLASS_IDENTITY(MyReport, "MyConverters")
+//     HRESULT Operation1(const ORVUnicodeString& message) override;                      // a message
+//     HRESULT Operation2(const ORVUnicodeString& text, const int& status, int value) override;  // a status
+//   };
+//   ORVRegisterComponent<MyReport>(ORVReportComponentName);  // before the report's first GetInstance
 #ifndef VELMORA_VELMORA_H_
 #define VELMORA_VELMORA_H_
 
@@ -21,7 +36,10 @@
 #include "velmora/platform/system/unicode_string.h"
 
 #include "velmora/binding/class_identity.h"
+#include "velmora/binding/exchange_names.h"
 #include "velmora/binding/export.h"
+#include "velmora/binding/implement.h"
+#include "velmora/binding/interface_handle.h"
 #include "velmora/binding/interface_pattern.h"
 #include "velmora/binding/module_marker.h"
 #include "velmora/binding/tie.h"

@@ -34,9 +34,9 @@ const bool kMultiThreaded = [] {
 class BenchReport : public ORVIExchangeReport {
  public:
   static ORVMetaClass* MetaObject() {
-    static ORVMetaClass* const meta = qel::internal::fct_RetrieveMetaObject(
-        "HandleBenchReport", TypeOfClassImplementation, ORVBaseUnknown::MetaObject(), "ORVNull", "Bench",
-        sizeof(BenchReport));
+    static ORVMetaClass* const meta =
+        qel::internal::fct_RetrieveMetaObject("HandleBenchReport", TypeOfClassImplementation,
+                                              ORVBaseUnknown::MetaObject(), "ORVNull", "Bench", sizeof(BenchReport));
     return meta;
   }
   ORVMetaClass* GetMetaObject() const override { return MetaObject(); }

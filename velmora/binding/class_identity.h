@@ -40,14 +40,14 @@ ORVMetaClass* ClassMetaObject(const char* name, const char* framework) {
 
 // The identity of C, owned by `framework`, declared and defined in C's body. Leaves the members
 // that follow public.
-#define VELMORA_CLASS_IDENTITY(C, framework)                                                     \
- public:                                                                                         \
-  static ORVMetaClass* MetaObject() { return velmora::ClassMetaObject<C>(#C, framework); }      \
-  ORVMetaClass* GetMetaObject() const override { return MetaObject(); }                         \
-  static const GUID& ClassId() { return MetaObject()->GetClassId(); }                           \
-  static const char* ClassName() { return MetaObject()->GetName(); }                            \
-  const char* IsA() const override { return ClassName(); }                                      \
-  int IsAKindOf(const char* name) const override { return MetaObject()->IsAKindOf(name); }     \
+#define VELMORA_CLASS_IDENTITY(C, framework)                                               \
+ public:                                                                                   \
+  static ORVMetaClass* MetaObject() { return velmora::ClassMetaObject<C>(#C, framework); } \
+  ORVMetaClass* GetMetaObject() const override { return MetaObject(); }                    \
+  static const GUID& ClassId() { return MetaObject()->GetClassId(); }                      \
+  static const char* ClassName() { return MetaObject()->GetName(); }                       \
+  const char* IsA() const override { return ClassName(); }                                 \
+  int IsAKindOf(const char* name) const override { return MetaObject()->IsAKindOf(name); } \
   static ORVBaseUnknown* CreateItself() { return nullptr; }
 
 // The module's classes: the identity members declared in the class body...
@@ -64,13 +64,13 @@ ORVMetaClass* ClassMetaObject(const char* name, const char* framework) {
   static ORVBaseUnknown* CreateItself();
 
 // ... and defined, out of line and exported, in its source file.
-#define VELMORA_DEFINE_CLASS_IDENTITY(C)                                                     \
-  ORVMetaClass* C::MetaObject() { return velmora::ClassMetaObject<C>(#C, "Velmora"); }      \
-  ORVMetaClass* C::GetMetaObject() const { return MetaObject(); }                           \
-  const GUID& C::ClassId() { return MetaObject()->GetClassId(); }                           \
-  const char* C::ClassName() { return MetaObject()->GetName(); }                            \
-  const char* C::IsA() const { return ClassName(); }                                        \
-  int C::IsAKindOf(const char* name) const { return MetaObject()->IsAKindOf(name); }       \
+#define VELMORA_DEFINE_CLASS_IDENTITY(C)                                               \
+  ORVMetaClass* C::MetaObject() { return velmora::ClassMetaObject<C>(#C, "Velmora"); } \
+  ORVMetaClass* C::GetMetaObject() const { return MetaObject(); }                      \
+  const GUID& C::ClassId() { return MetaObject()->GetClassId(); }                      \
+  const char* C::ClassName() { return MetaObject()->GetName(); }                       \
+  const char* C::IsA() const { return ClassName(); }                                   \
+  int C::IsAKindOf(const char* name) const { return MetaObject()->IsAKindOf(name); }   \
   ORVBaseUnknown* C::CreateItself() { return nullptr; }
 
 #endif  // VELMORA_BINDING_CLASS_IDENTITY_H_

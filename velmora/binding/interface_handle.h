@@ -54,16 +54,18 @@ class ORVHandleList;
 
 // The handle class I_var of the interface I. Its only member of its own is the exported cast
 // the typed handle lists use.
-#define VELMORA_DECLARE_HANDLE_CLASS(I) \
-  class VELMORA_API I##_var : public ORVInterfaceVar<I##_var, I> { VELMORA_HANDLE_CLASS_MEMBERS };
-#define VELMORA_HANDLE_CLASS_MEMBERS                                                              \
- public:                                                                                          \
-  using ORVInterfaceVar::ORVInterfaceVar;                                                         \
-  using ORVInterfaceVar::operator=;                                                               \
-                                                                                                  \
- private:                                                                                         \
-  template <class Handle>                                                                         \
-  friend class ORVHandleList;                                                                     \
+#define VELMORA_DECLARE_HANDLE_CLASS(I)                            \
+  class VELMORA_API I##_var : public ORVInterfaceVar<I##_var, I> { \
+    VELMORA_HANDLE_CLASS_MEMBERS                                   \
+  };
+#define VELMORA_HANDLE_CLASS_MEMBERS      \
+ public:                                  \
+  using ORVInterfaceVar::ORVInterfaceVar; \
+  using ORVInterfaceVar::operator=;       \
+                                          \
+ private:                                 \
+  template <class Handle>                 \
+  friend class ORVHandleList;             \
   void __CastTo(IUnknown_ORV* object);
 
 #endif  // VELMORA_BINDING_INTERFACE_HANDLE_H_

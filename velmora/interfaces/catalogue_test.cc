@@ -10,8 +10,8 @@
 #include "velmora/interfaces/catalogue_testing.h"
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/runtime/base_unknown_var.h"
-#include "velmora/platform/system/guid_text.h"
 #include "velmora/platform/runtime/object_model.h"
+#include "velmora/platform/system/guid_text.h"
 
 namespace {
 

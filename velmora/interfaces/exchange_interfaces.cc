@@ -9,17 +9,17 @@
 
 // The members of the interface I whose IID is the rest of the arguments. The special members
 // run the base's: copy and move both copy.
-#define VELMORA_DEFINE_INTERFACE(I, ...)                                                               \
-  const GUID IID_##I = __VA_ARGS__;                                                                    \
-  const GUID& I::ClassId() { return IID_##I; }                                                         \
-  ORVMetaClass* I::MetaObject() { return velmora::binding::InterfaceMetaObject<I>(#I); }               \
-  const char* I::ClassName() { return MetaObject()->GetName(); }                                       \
-  I::I() = default;                                                                                    \
-  I::I(const I&) = default;                                                                            \
-  I::I(I&&) = default;                                                                                 \
-  I::~I() = default;                                                                                   \
-  I& I::operator=(const I&) = default;                                                                 \
-  I& I::operator=(I&&) = default;                                                                      \
+#define VELMORA_DEFINE_INTERFACE(I, ...)                                                 \
+  const GUID IID_##I = __VA_ARGS__;                                                      \
+  const GUID& I::ClassId() { return IID_##I; }                                           \
+  ORVMetaClass* I::MetaObject() { return velmora::binding::InterfaceMetaObject<I>(#I); } \
+  const char* I::ClassName() { return MetaObject()->GetName(); }                         \
+  I::I() = default;                                                                      \
+  I::I(const I&) = default;                                                              \
+  I::I(I&&) = default;                                                                   \
+  I::~I() = default;                                                                     \
+  I& I::operator=(const I&) = default;                                                   \
+  I& I::operator=(I&&) = default;                                                        \
   ORVOMModule* velmora::binding::Register_##I() { return velmora::binding::RegisterInterface<I>(); }
 
 #define VELMORA_DEFINE_HANDLE_WITH_HANDLE(I) \

@@ -7,7 +7,7 @@
 #include "velmora/binding/interface_pattern.h"
 #include "velmora/interfaces/named_operations.h"
 
-#define VELMORA_INTERFACE(place, I, ops, kind, handle, ...)              \
+#define VELMORA_INTERFACE(place, I, ops, kind, handle, ...)                \
   VELMORA_DECLARE_INTERFACE_CLASS(I, VELMORA_SELECT_OPERATIONS(kind, ops)) \
   VELMORA_DECLARE_HANDLE_##handle(I)
 #define VELMORA_TIE(place, C)

@@ -141,23 +141,23 @@ void ORVHandleList<Handle>::AppendCopy(const Handle& handle) {
 }
 
 // The six lists: each member forwards to the list's ORVHandleList.
-#define VELMORA_DEFINE_HANDLE_LIST(L, H)                                                     \
-  template class ORVHandleList<H>;                                                           \
-  L::L() : ORVCollecRoot(), _list() {}                                                       \
-  L::L(int capacity) : ORVCollecRoot(), _list(capacity) {}                                   \
-  L::L(int capacity, int unused) : ORVCollecRoot(), _list(capacity, unused) {}               \
-  L::L(const L& other) : ORVCollecRoot(), _list(other._list) {}                              \
-  L::~L() {}                                                                                 \
-  L& L::operator=(const L& other) {                                                          \
-    _list = other._list;                                                                     \
-    return *this;                                                                            \
-  }                                                                                          \
-  int L::operator==(const L& other) const { return _list == other._list; }                   \
-  int L::operator!=(const L& other) const { return _list != other._list; }                   \
-  H& L::operator[](int position) { return _list[position]; }                                 \
-  const H& L::operator[](int position) const { return _list[position]; }                     \
-  void L::Append(const H& handle) { _list.Append(handle); }                                  \
-  void L::RemoveAll(ORVCollec::MemoryHandling mode) { _list.RemoveAll(mode); }               \
+#define VELMORA_DEFINE_HANDLE_LIST(L, H)                                       \
+  template class ORVHandleList<H>;                                             \
+  L::L() : ORVCollecRoot(), _list() {}                                         \
+  L::L(int capacity) : ORVCollecRoot(), _list(capacity) {}                     \
+  L::L(int capacity, int unused) : ORVCollecRoot(), _list(capacity, unused) {} \
+  L::L(const L& other) : ORVCollecRoot(), _list(other._list) {}                \
+  L::~L() {}                                                                   \
+  L& L::operator=(const L& other) {                                            \
+    _list = other._list;                                                       \
+    return *this;                                                              \
+  }                                                                            \
+  int L::operator==(const L& other) const { return _list == other._list; }     \
+  int L::operator!=(const L& other) const { return _list != other._list; }     \
+  H& L::operator[](int position) { return _list[position]; }                   \
+  const H& L::operator[](int position) const { return _list[position]; }       \
+  void L::Append(const H& handle) { _list.Append(handle); }                    \
+  void L::RemoveAll(ORVCollec::MemoryHandling mode) { _list.RemoveAll(mode); } \
   int L::Size() const { return _list.Size(); }
 
 VELMORA_DEFINE_HANDLE_LIST(ORVListValORVIExchangeEffectivityElement_var, ORVIExchangeEffectivityElement_var)

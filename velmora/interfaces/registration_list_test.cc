@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "velmora/interfaces/catalogue_testing.h"
-#include "velmora/platform/system/guid_text.h"
 #include "velmora/platform/runtime/object_model.h"
 #include "velmora/platform/runtime/om_module.h"
+#include "velmora/platform/system/guid_text.h"
 
 namespace {
 

@@ -51,8 +51,7 @@ HRESULT ORVDataExchangeReport::PutMessageInReport(const ORVUnicodeString& messag
   return report->Operation1(message);
 }
 
-HRESULT ORVDataExchangeReport::PutReportStatus(const ORVUnicodeString& text, const ExchangeStatus& status,
-                                               int value) {
+HRESULT ORVDataExchangeReport::PutReportStatus(const ORVUnicodeString& text, const ExchangeStatus& status, int value) {
   const int handedOn = HandedOnStatus(status);
   ORVIExchangeReport_var report(_pReport);
   if (!report) return E_FAIL;

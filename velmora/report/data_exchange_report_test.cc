@@ -31,8 +31,8 @@ struct ComponentLog {
   std::string text;
   int status = INT_MIN;
   int value = INT_MIN;
-  HRESULT answer = S_OK;       // what both operations answer
-  bool answersReport = true;   // whether queries for IID_ORVIExchangeReport are answered
+  HRESULT answer = S_OK;      // what both operations answer
+  bool answersReport = true;  // whether queries for IID_ORVIExchangeReport are answered
   ORVBaseUnknown* last = nullptr;
 };
 ComponentLog componentLog;
@@ -188,14 +188,12 @@ struct MissingComponentCase {
 
 void PrintTo(const MissingComponentCase& c, std::ostream* out) { *out << c.name; }
 
-class ReportWithoutComponent : public ReportFrontTest,
-                               public ::testing::WithParamInterface<MissingComponentCase> {};
+class ReportWithoutComponent : public ReportFrontTest, public ::testing::WithParamInterface<MissingComponentCase> {};
 
 TEST_P(ReportWithoutComponent, BothOperationsFailWithoutACall) {
   const MissingComponentCase& c = GetParam();
   if (c.factory == nullptr) ORVUnregisterComponentFactory(kComponentName);
-  ORVDataExchangeReport* report =
-      c.factory != nullptr ? CreateWith(c.factory) : ORVDataExchangeReport::GetInstance();
+  ORVDataExchangeReport* report = c.factory != nullptr ? CreateWith(c.factory) : ORVDataExchangeReport::GetInstance();
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(ORVDataExchangeReport::GetInstance(), report);
   if (c.stopsAnsweringAfterCreation) componentLog.answersReport = false;
@@ -209,12 +207,13 @@ TEST_P(ReportWithoutComponent, BothOperationsFailWithoutACall) {
   EXPECT_EQ(ORVLiveObjectCount(), liveBefore_ + c.heldBySingleton);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReportWithoutComponent,
-    ::testing::Values(MissingComponentCase{"NothingRegistered", nullptr, false, 0},
-                      MissingComponentCase{"ComponentMadeNothing", &MakeNothing, false, 0},
-                      MissingComponentCase{"ComponentIsNoReport", &MakeSilentComponent, false, 0},
-                      MissingComponentCase{"ReportRefusedLater", &MakeCountingReport, true, 1}),
-    [](const ::testing::TestParamInfo<MissingComponentCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReportWithoutComponent,
+                         ::testing::Values(MissingComponentCase{"NothingRegistered", nullptr, false, 0},
+                                           MissingComponentCase{"ComponentMadeNothing", &MakeNothing, false, 0},
+                                           MissingComponentCase{"ComponentIsNoReport", &MakeSilentComponent, false, 0},
+                                           MissingComponentCase{"ReportRefusedLater", &MakeCountingReport, true, 1}),
+                         [](const ::testing::TestParamInfo<MissingComponentCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

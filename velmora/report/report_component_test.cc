@@ -21,8 +21,7 @@ class MyReport : public ORVImplements<MyReport, ORVIExchangeReport> {
     return S_OK;
   }
   HRESULT Operation2(const ORVUnicodeString& text, const int& status, int value) override {
-    received.push_back(std::string(text.ConvertToChar()) + " " + std::to_string(status) + " " +
-                       std::to_string(value));
+    received.push_back(std::string(text.ConvertToChar()) + " " + std::to_string(status) + " " + std::to_string(value));
     return S_FALSE;
   }
 };

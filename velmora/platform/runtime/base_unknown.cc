@@ -56,8 +56,8 @@ unsigned long ORVBaseUnknown::AddRef() {
 unsigned long ORVBaseUnknown::Release() {
   const long remaining = _count.fetch_sub(1, std::memory_order_release) - 1;
   if (remaining < 0) {
-    std::fprintf(stderr, "ORVBaseUnknown::Release: object %p released past zero (%s)\n",
-                 static_cast<void*>(this), IsA());
+    std::fprintf(stderr, "ORVBaseUnknown::Release: object %p released past zero (%s)\n", static_cast<void*>(this),
+                 IsA());
     std::abort();
   }
   if (remaining == 0) {
@@ -70,9 +70,7 @@ unsigned long ORVBaseUnknown::Release() {
 
 HRESULT ORVBaseUnknown::GetTypeInfoCount(unsigned int*) { return E_NOTIMPL; }
 HRESULT ORVBaseUnknown::GetTypeInfo(unsigned int, unsigned long, ITypeInfo**) { return E_NOTIMPL; }
-HRESULT ORVBaseUnknown::GetIDsOfNames(const GUID&, wchar_t**, unsigned int, unsigned long, long*) {
-  return E_NOTIMPL;
-}
+HRESULT ORVBaseUnknown::GetIDsOfNames(const GUID&, wchar_t**, unsigned int, unsigned long, long*) { return E_NOTIMPL; }
 HRESULT ORVBaseUnknown::Invoke(long, const GUID&, unsigned long, unsigned short, DISPPARAMS*, VARIANT*, EXCEPINFO*,
                                unsigned int*) {
   return E_NOTIMPL;
@@ -102,8 +100,7 @@ int ORVBaseUnknown::IsNull() const { return 0; }
 
 int ORVBaseUnknown::IsEqual(const ORVBaseUnknown* other) const { return ORVBaseUnknown_var::equal_to(this, other); }
 
-HRESULT ORVBaseUnknown::ChangeComponentState(ComponentState, ComponentState,
-                                             const ORVSysChangeComponentStateContext*) {
+HRESULT ORVBaseUnknown::ChangeComponentState(ComponentState, ComponentState, const ORVSysChangeComponentStateContext*) {
   return S_OK;
 }
 

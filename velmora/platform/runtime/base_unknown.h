@@ -47,10 +47,11 @@ class ORV_PLATFORM_API ORVBaseUnknown {
   // Slots 3 to 6: dispatch operations, not implemented by the runtime (E_NOTIMPL).
   [[nodiscard]] virtual HRESULT GetTypeInfoCount(unsigned int* count);
   [[nodiscard]] virtual HRESULT GetTypeInfo(unsigned int index, unsigned long locale, ITypeInfo** info);
-  [[nodiscard]] virtual HRESULT GetIDsOfNames(const GUID& iid, wchar_t** names, unsigned int count, unsigned long locale,
-                                long* ids);
-  [[nodiscard]] virtual HRESULT Invoke(long id, const GUID& iid, unsigned long locale, unsigned short flags, DISPPARAMS* params,
-                         VARIANT* result, EXCEPINFO* exception, unsigned int* argError);
+  [[nodiscard]] virtual HRESULT GetIDsOfNames(const GUID& iid, wchar_t** names, unsigned int count,
+                                              unsigned long locale, long* ids);
+  [[nodiscard]] virtual HRESULT Invoke(long id, const GUID& iid, unsigned long locale, unsigned short flags,
+                                       DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                                       unsigned int* argError);
   // Slot 7. Query by interface name: the answer for the IID registered under `interfaceName`,
   // with one reference for the caller, or null.
   [[nodiscard]] virtual ORVBaseUnknown* QueryInterface(const char* interfaceName) const;
@@ -71,7 +72,7 @@ class ORV_PLATFORM_API ORVBaseUnknown {
   virtual int IsEqual(const ORVBaseUnknown* other) const;
   // Slot 15. Accepted and ignored by the base (S_OK).
   [[nodiscard]] virtual HRESULT ChangeComponentState(ComponentState from, ComponentState to,
-                                       const ORVSysChangeComponentStateContext* context);
+                                                     const ORVSysChangeComponentStateContext* context);
 
   // The meta-object of ORVBaseUnknown itself, base of every other meta-object.
   static ORVMetaClass* MetaObject();

@@ -27,17 +27,14 @@ void Empty(Vector& values, ORVCollec::MemoryHandling mode) {
 
 ORVListValORVUnicodeString::ORVListValORVUnicodeString() = default;
 ORVListValORVUnicodeString::ORVListValORVUnicodeString(const ORVListValORVUnicodeString& other) = default;
-ORVListValORVUnicodeString& ORVListValORVUnicodeString::operator=(const ORVListValORVUnicodeString& other) =
-    default;
+ORVListValORVUnicodeString& ORVListValORVUnicodeString::operator=(const ORVListValORVUnicodeString& other) = default;
 ORVListValORVUnicodeString::~ORVListValORVUnicodeString() = default;
 
 void ORVListValORVUnicodeString::Append(const ORVUnicodeString& text) { texts_.push_back(text); }
 
 int ORVListValORVUnicodeString::Size() const { return static_cast<int>(texts_.size()); }
 
-ORVUnicodeString& ORVListValORVUnicodeString::operator[](int position) {
-  return texts_[IndexOf(texts_, position)];
-}
+ORVUnicodeString& ORVListValORVUnicodeString::operator[](int position) { return texts_[IndexOf(texts_, position)]; }
 
 const ORVUnicodeString& ORVListValORVUnicodeString::operator[](int position) const {
   return texts_[IndexOf(texts_, position)];
@@ -60,9 +57,7 @@ int ORVListValORVUnicodeString::operator==(const ORVListValORVUnicodeString& oth
   return texts_ == other.texts_;
 }
 
-int ORVListValORVUnicodeString::operator!=(const ORVListValORVUnicodeString& other) const {
-  return !(*this == other);
-}
+int ORVListValORVUnicodeString::operator!=(const ORVListValORVUnicodeString& other) const { return !(*this == other); }
 
 ORVListValORVBaseUnknown_var::ORVListValORVBaseUnknown_var() = default;
 ORVListValORVBaseUnknown_var::ORVListValORVBaseUnknown_var(const ORVListValORVBaseUnknown_var& other) = default;

@@ -69,8 +69,8 @@ ORVMetaClass* FindOrMake(const std::string& name, Make make) {
 
 }  // namespace
 
-info_dic AddDictionary(const GUID* classId, const GUID*, const char* name, const char*, void*,
-                       ORVMetaClass* metaObject, void*, void*, int, int, int, void*) {
+info_dic AddDictionary(const GUID* classId, const GUID*, const char* name, const char*, void*, ORVMetaClass* metaObject,
+                       void*, void*, int, int, int, void*) {
   if (classId == nullptr || name == nullptr || metaObject == nullptr) return info_dic{0};
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);

@@ -27,9 +27,8 @@ struct info_dic {
 // parameters are accepted for the host's sake and not used: `kind`, `version` and `flags` are
 // recorded with the entry, and an entry without meta-object or name is refused (`added` 0).
 ORV_PLATFORM_API info_dic AddDictionary(const GUID* classId, const GUID* metaClassId, const char* name,
-                                        const char* method, void* reserved1, ORVMetaClass* metaObject,
-                                        void* reserved2, void* reserved3, int kind, int version, int flags,
-                                        void* reserved4);
+                                        const char* method, void* reserved1, ORVMetaClass* metaObject, void* reserved2,
+                                        void* reserved3, int kind, int version, int flags, void* reserved4);
 
 class ORV_PLATFORM_API ORVFillDictionary {
  public:
@@ -99,10 +98,9 @@ ORV_PLATFORM_API void Tie_Construct(ORVBaseUnknown* tie, ORVMetaClass* tieMeta, 
 // Answers a query on a tie: its own interface (the tie meta-object's identifier) with the tie,
 // everything else as the implementation object answers it, so identity queries reach the object.
 [[nodiscard]] ORV_PLATFORM_API HRESULT Tie_Query(ORVBaseUnknown* tie, ORVMetaClass* tieMeta, int mode, const GUID& iid,
-                                   void** out);
+                                                 void** out);
 // Adds a reference to a tie; returns the new count.
-ORV_PLATFORM_API unsigned long Tie_AddRef(ORVBaseUnknown* implementation, int typeOfClass,
-                                          std::atomic<long>* count);
+ORV_PLATFORM_API unsigned long Tie_AddRef(ORVBaseUnknown* implementation, int typeOfClass, std::atomic<long>* count);
 // Releases a reference to a tie; returns the new count and sets `*mustDelete` non-zero when the
 // tie must now delete itself.
 ORV_PLATFORM_API unsigned long Tie_Release(int* mustDelete, ORVBaseUnknown* tie, int typeOfClass);

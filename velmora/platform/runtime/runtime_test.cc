@@ -9,8 +9,8 @@
 #include "velmora/platform/runtime/base_unknown_var.h"
 #include "velmora/platform/runtime/components.h"
 #include "velmora/platform/runtime/exit_callback.h"
-#include "velmora/platform/system/guid_text.h"
 #include "velmora/platform/runtime/om_module.h"
+#include "velmora/platform/system/guid_text.h"
 #include "velmora/testing/runtime_testing.h"
 
 using namespace runtime_testing;
@@ -197,8 +197,8 @@ TEST(RuntimeMetaObjects, ConcurrentFirstUseBuildsOneMetaObject) {
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&, i] {
       while (!go.load()) std::this_thread::yield();
-      seen[static_cast<std::size_t>(i)] = qel::internal::fct_RetrieveMetaObject(
-          "RacedClass", 1, ORVBaseUnknown::MetaObject(), "ORVNull", "Tests", 8);
+      seen[static_cast<std::size_t>(i)] =
+          qel::internal::fct_RetrieveMetaObject("RacedClass", 1, ORVBaseUnknown::MetaObject(), "ORVNull", "Tests", 8);
     });
   }
   go = true;
@@ -265,8 +265,8 @@ TEST(RuntimeComponents, FailuresAnswerNegativeWithANullPointer) {
   struct Case {
     const char* name;
     GUID iid;
-  } cases[] = {{"NoSuchComponent", kShapeIid}, {"TestSquare", kUnknownIid}, {"TestNothing", kShapeIid},
-               {nullptr, kShapeIid}};
+  } cases[] = {
+      {"NoSuchComponent", kShapeIid}, {"TestSquare", kUnknownIid}, {"TestNothing", kShapeIid}, {nullptr, kShapeIid}};
   for (const Case& c : cases) {
     void* answer = reinterpret_cast<void*>(0x1);
     EXPECT_LT(ORVInstantiateComponent(c.name, c.iid, &answer), 0) << (c.name ? c.name : "null");

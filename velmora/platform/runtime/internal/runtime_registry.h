@@ -68,8 +68,8 @@ struct LoadedModule {
   bool ran;
 };
 
-// Everything below but `bindings` (written under it, read without it) is guarded by `mutex`. Meta-objects are owned here and never freed: the
-// registry itself is never destroyed, so they outlive every module that uses them.
+// Everything below but `bindings` (written under it, read without it) is guarded by `mutex`. Meta-objects are owned
+// here and never freed: the registry itself is never destroyed, so they outlive every module that uses them.
 struct Registry {
   std::mutex mutex;
   std::unordered_map<std::string, ORVMetaClass*> metaObjectsByName;

@@ -77,7 +77,7 @@ void ORVExchangeConditionEffectivityElement::SetConditionParameters(
     if (ORVBaseUnknown_var::equal_to(parameter.GetPointer(), this)) continue;
     // A parameter that does not answer the query leaves its type unknown.
     EffectivityType reported = EffectivityUnknown;
-    parameter->GetEffectivityType(reported);
+    static_cast<void>(parameter->GetEffectivityType(reported));
     if (reported == EffectivityUnknown) continue;
     if (reported != Type) {
       const int kind = ConditionKindOf(reported);

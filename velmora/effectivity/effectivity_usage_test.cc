@@ -54,7 +54,7 @@ ElementHandle BuildEffectivity() {
 // The reading side: a text of the whole tree, through the interface alone.
 std::string Describe(const ElementHandle& element) {
   EffectivityType type = EffectivityUnknown;
-  element->GetEffectivityType(type);
+  static_cast<void>(element->GetEffectivityType(type));  // an unknown type stays unknown
   std::string text = std::to_string(static_cast<int>(type));
   ORVUnicodeString start, end;
   if (element->GetSerialEffectivity(start, end) == S_OK) {
@@ -97,7 +97,7 @@ TEST_F(UsageTest, ReadingParametersIntoTheListThatHoldsTheConditionIsSafe) {
   std::vector<int> types;
   while (level.Size() > 0) {
     EffectivityType type = EffectivityUnknown;
-    level[1]->GetEffectivityType(type);
+    static_cast<void>(level[1]->GetEffectivityType(type));  // an unknown type stays unknown
     types.push_back(static_cast<int>(type));
     if (level[1]->GetEffectivityConditionParameters(level) != S_OK) break;
   }

@@ -82,7 +82,7 @@ ORVBaseUnknown* ORVBaseUnknown::QueryInterface(const char* interfaceName) const 
   ORVMetaClass* meta = ORVDictionaryFindMetaObject(interfaceName);
   if (meta == nullptr || meta->GetTypeOfClass() != TypeOfClassInterface) return nullptr;
   void* answer = nullptr;
-  const_cast<ORVBaseUnknown*>(this)->QueryInterface(meta->GetClassId(), &answer);
+  if (FAILED(const_cast<ORVBaseUnknown*>(this)->QueryInterface(meta->GetClassId(), &answer))) return nullptr;
   return static_cast<ORVBaseUnknown*>(answer);
 }
 

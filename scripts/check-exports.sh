@@ -38,6 +38,10 @@ for extra in "ORVListValORVIExchangeEffectivityElement_var::Append(ORVListValORV
              "ORVListValORVIExchangeRepCameraProperties_var::Locate(ORVIExchangeRepCameraProperties_var const&, int) const"; do
   grep -qxF "$extra" <<<"$demangled" || { echo "missing export: $extra"; fail=1; }
 done
+# Members added to the public surface on purpose.
+for added in "ORVDataExchangeReport::HasReportComponent() const"; do
+  grep -qxF "$added" <<<"$demangled" || { echo "missing export: $added"; fail=1; }
+done
 casts=$(grep -c '^ORVI[A-Za-z]*_var::__CastTo(ORVBaseUnknown\*)$' <<<"$demangled" || true)
 [ "$casts" -eq 62 ] || { echo "expected 62 handle classes (all but ORVIArdoLineProperty), found $casts"; fail=1; }
 if grep -qE 'ORVHandleList|ORVIArdoLineProperty_var' <<<"$demangled"; then

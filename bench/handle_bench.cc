@@ -9,6 +9,7 @@
 //                With 8 threads the CPU column is each query's cost on its own thread (the
 //                time column divides the wall time by every thread's queries): the CPU
 //                figure at 8 threads over the one at 1 thread is what contention costs.
+// Each is named Work/Impl/threads:N, N the number of threads, for scripts/bench-compare.sh.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -68,7 +69,7 @@ void BM_HandleCopy_Velmora(benchmark::State& state) {
     benchmark::DoNotOptimize(copy.GetPointer());
   }
 }
-BENCHMARK(BM_HandleCopy_Velmora)->Name("HandleCopy/Velmora");
+BENCHMARK(BM_HandleCopy_Velmora)->Name("HandleCopy/Velmora")->Threads(1);
 
 void BM_HandleCopy_StdSharedPtr(benchmark::State& state) {
   const std::shared_ptr<Payload> source = std::make_shared<Payload>();
@@ -77,7 +78,7 @@ void BM_HandleCopy_StdSharedPtr(benchmark::State& state) {
     benchmark::DoNotOptimize(copy.get());
   }
 }
-BENCHMARK(BM_HandleCopy_StdSharedPtr)->Name("HandleCopy/StdSharedPtr");
+BENCHMARK(BM_HandleCopy_StdSharedPtr)->Name("HandleCopy/StdSharedPtr")->Threads(1);
 
 void BM_HandleMove_Velmora(benchmark::State& state) {
   ORVIExchangeReport_var held(BoundReport());
@@ -87,7 +88,7 @@ void BM_HandleMove_Velmora(benchmark::State& state) {
     benchmark::DoNotOptimize(held.GetPointer());
   }
 }
-BENCHMARK(BM_HandleMove_Velmora)->Name("HandleMove/Velmora");
+BENCHMARK(BM_HandleMove_Velmora)->Name("HandleMove/Velmora")->Threads(1);
 
 void BM_HandleMove_StdSharedPtr(benchmark::State& state) {
   std::shared_ptr<Payload> held = std::make_shared<Payload>();
@@ -97,13 +98,13 @@ void BM_HandleMove_StdSharedPtr(benchmark::State& state) {
     benchmark::DoNotOptimize(held.get());
   }
 }
-BENCHMARK(BM_HandleMove_StdSharedPtr)->Name("HandleMove/StdSharedPtr");
+BENCHMARK(BM_HandleMove_StdSharedPtr)->Name("HandleMove/StdSharedPtr")->Threads(1);
 
 void BM_MetaObject_Velmora(benchmark::State& state) {
   benchmark::DoNotOptimize(ORVIExchangeReport::MetaObject());  // built before the timing
   for (auto _ : state) benchmark::DoNotOptimize(ORVIExchangeReport::MetaObject());
 }
-BENCHMARK(BM_MetaObject_Velmora)->Name("MetaObject/Velmora");
+BENCHMARK(BM_MetaObject_Velmora)->Name("MetaObject/Velmora")->Threads(1);
 
 // A function-local static initialised once; each call checks its guard.
 __attribute__((noinline)) const Payload* LocalStaticPayload() {
@@ -114,7 +115,7 @@ __attribute__((noinline)) const Payload* LocalStaticPayload() {
 void BM_MetaObject_FunctionLocalStatic(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(LocalStaticPayload());
 }
-BENCHMARK(BM_MetaObject_FunctionLocalStatic)->Name("MetaObject/FunctionLocalStatic");
+BENCHMARK(BM_MetaObject_FunctionLocalStatic)->Name("MetaObject/FunctionLocalStatic")->Threads(1);
 
 void BM_FailingQuery_Velmora(benchmark::State& state) {
   ORVBaseUnknown* report = BoundReport().GetPointer();

@@ -1,6 +1,8 @@
 // The binding of one exchange interface, written once and stamped out for each line of the
 // interface catalogue: the abstract class with its identity members, its exported IID, and its
-// handle class.
+// handle class (one line over ORVInterfaceVar, velmora/binding/interface_handle.h). The members
+// are defined in the module, each forwarding to a template of the binding: the meta-object is
+// built once through ORVMetaObjectCache, and MetaObject() is then one acquire load.
 //
 // Operations: an interface's own operations follow the base's 16. Where the module gives them
 // names they are declared by the interface's own operations macro; every other operation is

@@ -110,6 +110,18 @@ inline void BindShapes() {
   ORVFillDictionary::Register(Circle::MetaObject(), IShape::MetaObject(), &TieShapeCircle::Create, nullptr, 1);
 }
 
+// {9F2C4E61-0A3B-4C5D-8E7F-102132435465}: an interface nothing answers.
+constexpr GUID kUnknownIid = {0x9F2C4E61, 0x0A3B, 0x4C5D, {0x8E, 0x7F, 0x10, 0x21, 0x32, 0x43, 0x54, 0x65}};
+
+// Asks object for iid; a failed query must leave the answer null.
+inline ORVBaseUnknown* Query(ORVBaseUnknown* object, const GUID& iid, HRESULT* result = nullptr) {
+  void* answer = reinterpret_cast<void*>(0x1);  // a failed query must overwrite it with null
+  const HRESULT hr = object->QueryInterface(iid, &answer);
+  if (result) *result = hr;
+  return static_cast<ORVBaseUnknown*>(answer);
+}
+
+
 }  // namespace runtime_testing
 
 #endif  // VELMORA_TESTING_RUNTIME_TESTING_H_

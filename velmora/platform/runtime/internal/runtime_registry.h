@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,6 +92,10 @@ void EnsureRegistrations();
 
 // Answers a query on `object` through the dictionary (bindings of its class and base classes).
 HRESULT QueryThroughDictionary(ORVBaseUnknown* object, const GUID& iid, void** out);
+
+// The meta-object already known under `name`, or the one `make` builds (one builder at a time,
+// under the runtime's guard), entered under it.
+ORVMetaClass* FindOrMakeMetaObject(const std::string& name, const std::function<ORVMetaClass*()>& make);
 
 }  // namespace orv_runtime
 

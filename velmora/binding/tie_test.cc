@@ -9,6 +9,7 @@
 #include "velmora/binding/private/tie_members.h"
 #include "velmora/interfaces/exchange_interfaces.h"
 #include "velmora/platform/runtime/object_model.h"
+#include "velmora/testing/live_objects.h"
 
 namespace {
 
@@ -40,19 +41,16 @@ class GaugeTie final : public ORVTie<ORVIExchangeEffectivity, Gauge> {
   }
 };
 
-class GenericTieTest : public ::testing::Test {
+class GenericTieTest : public velmora_testing::LiveObjectsTest {
  protected:
   void SetUp() override {
     Gauge::MetaObjectFails() = false;
-    liveAtStart_ = ORVLiveObjectCount();
+    LiveObjectsTest::SetUp();
   }
   void TearDown() override {
     Gauge::MetaObjectFails() = false;
-    EXPECT_EQ(ORVLiveObjectCount(), liveAtStart_);
+    LiveObjectsTest::TearDown();
   }
-
- private:
-  long liveAtStart_ = 0;
 };
 
 TEST_F(GenericTieTest, CreatesATieThatForwardsAndCountsOnItsOwn) {

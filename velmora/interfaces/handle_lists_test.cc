@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "velmora/platform/system/collections.h"
+#include "velmora/testing/fake_effectivity_element.h"
+#include "velmora/testing/live_objects.h"
 
 namespace {
 
@@ -44,19 +46,13 @@ class Fake : public I {
 #define FAKE_OPERATION(K) \
   HRESULT Operation##K(void*) override { return E_NOTIMPL; }
 
-class FakeEffectivityElement final : public Fake<ORVIExchangeEffectivityElement> {
+// The shared fake element, its releases logged like the other fakes'.
+class FakeEffectivityElement final : public velmora_testing::FakeEffectivityElement {
  public:
   static constexpr const char* kName = "EffectivityElement";
-  HRESULT GetEffectivityType(EffectivityType&) override { return E_NOTIMPL; }
-  HRESULT GetEffectivityIndication(unsigned char&) override { return E_NOTIMPL; }
-  HRESULT GetEffectivityContext(ORVUnicodeString&) override { return E_NOTIMPL; }
-  HRESULT GetEffectivityConditionOperator(ConditionOperator&) override { return E_NOTIMPL; }
-  HRESULT GetEffectivityConditionParameters(ORVListValORVIExchangeEffectivityElement_var&) override {
-    return E_NOTIMPL;
+  FakeEffectivityElement() {
+    OnRelease([](const ORVBaseUnknown* self) { ReleaseLog().push_back(self); });
   }
-  HRESULT GetDateIntervalEffectivity(ORVUnicodeString&, ORVUnicodeString&) override { return E_NOTIMPL; }
-  HRESULT GetSerialEffectivity(ORVUnicodeString&, ORVUnicodeString&) override { return E_NOTIMPL; }
-  HRESULT GetVariabilityEffectivity(ORVExchangeVariabilityEffectivityInfos&) override { return E_NOTIMPL; }
 };
 
 // clang-format off
@@ -158,14 +154,14 @@ static_assert(std::is_base_of<ORVCollecRoot, ORVListValORVIExchangeGroup_var>::v
 // Objects made for one test, with the creator's reference given back at its end; the test then
 // checks that every object is gone, that is that the lists gave back every reference they took.
 template <class Case>
-class HandleListTest : public ::testing::Test {
+class HandleListTest : public velmora_testing::LiveObjectsTest {
  protected:
   using List = typename Case::List;
   using Handle = typename Case::Handle;
   using Object = typename Case::Object;
 
   void SetUp() override {
-    liveAtStart_ = ORVLiveObjectCount();
+    LiveObjectsTest::SetUp();
     ReleaseLog().clear();
   }
 
@@ -174,7 +170,7 @@ class HandleListTest : public ::testing::Test {
       EXPECT_EQ(object->ReferenceCount(), 1) << "a list kept or lost a reference";
       object->Release();
     }
-    EXPECT_EQ(ORVLiveObjectCount(), liveAtStart_);
+    LiveObjectsTest::TearDown();
   }
 
   Object* NewObject() {
@@ -216,7 +212,6 @@ class HandleListTest : public ::testing::Test {
   }
 
  private:
-  long liveAtStart_ = 0;
   std::vector<Object*> objects_;
 };
 

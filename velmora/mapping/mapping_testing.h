@@ -12,6 +12,7 @@
 #include "velmora/mapping/applicative_data_mapping.h"
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/system/collections.h"
+#include "velmora/testing/live_objects.h"
 
 namespace mapping_testing {
 
@@ -51,25 +52,22 @@ inline std::vector<int> Values(const ORVRawCollint& list) {
 
 // Each test gets the singleton fresh; at the end it is deleted, the test's objects released,
 // and no runtime object may be left alive: a reference taken by the mapping would show here.
-class MappingTest : public ::testing::Test {
+class MappingTest : public velmora_testing::LiveObjectsTest {
  protected:
   void SetUp() override {
-    _liveBefore = ORVLiveObjectCount();
+    LiveObjectsTest::SetUp();
     mapping = ORVDXApplicativeDataMapping::CreateInstance();
   }
   void TearDown() override {
     ORVDXApplicativeDataMapping::DeleteInstance();
     objects.ReleaseAll();
-    EXPECT_EQ(_liveBefore, ORVLiveObjectCount());
+    LiveObjectsTest::TearDown();
   }
 
   ORVDXApplicativeDataMapping* mapping = nullptr;
   TestObjects objects;
   // Named null list pointers, as the list overloads take them by reference.
   ORVRawCollint* noList = nullptr;
-
- private:
-  long _liveBefore = 0;
 };
 
 }  // namespace mapping_testing

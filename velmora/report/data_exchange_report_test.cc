@@ -15,6 +15,7 @@
 #include "velmora/platform/runtime/components.h"
 #include "velmora/platform/runtime/exit_callback.h"
 #include "velmora/report/data_exchange_report.h"
+#include "velmora/testing/live_objects.h"
 
 namespace {
 
@@ -93,14 +94,14 @@ ORVBaseUnknown* MakeNothing() {
   return nullptr;
 }
 
-class ReportFrontTest : public ::testing::Test {
+class ReportFrontTest : public velmora_testing::LiveObjectsTest {
  protected:
   void SetUp() override {
     static bool processUsed = false;
     if (processUsed) GTEST_SKIP() << "needs a process of its own: the report singleton already exists";
     processUsed = true;
     componentLog = ComponentLog();
-    liveBefore_ = ORVLiveObjectCount();
+    LiveObjectsTest::SetUp();
   }
 
   // Registers `factory` and creates the singleton.
@@ -108,8 +109,6 @@ class ReportFrontTest : public ::testing::Test {
     EXPECT_EQ(ORVRegisterComponentFactory(kComponentName, factory), S_OK);
     return ORVDataExchangeReport::GetInstance();
   }
-
-  long liveBefore_ = 0;
 };
 
 TEST_F(ReportFrontTest, SingletonInstantiatesTheComponentOnce) {
@@ -123,7 +122,8 @@ TEST_F(ReportFrontTest, SingletonInstantiatesTheComponentOnce) {
   ASSERT_NE(componentLog.last, nullptr);
   // The singleton holds the one reference left once the instantiation is done.
   EXPECT_EQ(componentLog.last->ReferenceCount(), 1);
-  EXPECT_EQ(ORVLiveObjectCount(), liveBefore_ + 1);
+  EXPECT_EQ(LiveSinceStart(), 1);  // the component, held by the singleton until unload
+  ExpectKept(1);
   EXPECT_EQ(componentLog.destructions, 0);
 }
 
@@ -147,11 +147,13 @@ TEST_F(ReportFrontTest, MessageAndStatusReachTheComponentUnchanged) {
   }
   // Each call's handle gave its reference back.
   EXPECT_EQ(componentLog.last->ReferenceCount(), 1);
-  EXPECT_EQ(ORVLiveObjectCount(), liveBefore_ + 1);
+  EXPECT_EQ(LiveSinceStart(), 1);  // the component, held by the singleton until unload
+  ExpectKept(1);
 }
 
 TEST_F(ReportFrontTest, StatusesOneToFiveGoOnAndAnyOtherAsZero) {
   ORVDataExchangeReport* report = CreateWith(&MakeCountingReport);
+  ExpectKept(1);  // the component, held by the singleton until unload
   const struct {
     int status;
     int handedOn;
@@ -169,6 +171,7 @@ TEST_F(ReportFrontTest, StatusesOneToFiveGoOnAndAnyOtherAsZero) {
 
 TEST_F(ReportFrontTest, ComponentAnswerComesBackUnchanged) {
   ORVDataExchangeReport* report = CreateWith(&MakeCountingReport);
+  ExpectKept(1);  // the component, held by the singleton until unload
   for (HRESULT answer : {S_OK, S_FALSE, static_cast<HRESULT>(2), E_FAIL, E_NOTIMPL, static_cast<HRESULT>(0x80070057)}) {
     SCOPED_TRACE(answer);
     componentLog.answer = answer;
@@ -204,7 +207,8 @@ TEST_P(ReportWithoutComponent, BothOperationsFailWithoutACall) {
   EXPECT_EQ(componentLog.statusCalls, 0);
   // The component is asked for once only, even though the first attempt failed.
   EXPECT_EQ(componentLog.instantiations, c.factory != nullptr ? 1 : 0);
-  EXPECT_EQ(ORVLiveObjectCount(), liveBefore_ + c.heldBySingleton);
+  EXPECT_EQ(LiveSinceStart(), c.heldBySingleton);
+  ExpectKept(c.heldBySingleton);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReportWithoutComponent,

@@ -12,7 +12,7 @@
 
 namespace velmora_testing {
 
-class FakeEffectivityElement final : public ORVIExchangeEffectivityElement {
+class FakeEffectivityElement : public ORVIExchangeEffectivityElement {
  public:
   explicit FakeEffectivityElement(HRESULT typeResult = E_NOTIMPL, EffectivityType type = EffectivityType{})
       : typeResult_(typeResult), type_(type) {}

@@ -84,8 +84,8 @@ class TieShapeCircle : public IShape {
   static ORVBaseUnknown* Create(ORVBaseUnknown* implementation, ORVBaseUnknown* second) {
     static ORVBaseUnknown* slot = nullptr;
     auto* tie = new TieShapeCircle();
-    qel::internal::Tie_Construct(tie, TieMeta(), implementation, Circle::MetaObject()->GetClassId(), 1, slot,
-                                 nullptr, second);
+    qel::internal::Tie_Construct(tie, TieMeta(), implementation, Circle::MetaObject()->GetClassId(), 1, slot, nullptr,
+                                 second);
     return tie;
   }
   using IShape::QueryInterface;
@@ -120,7 +120,6 @@ inline ORVBaseUnknown* Query(ORVBaseUnknown* object, const GUID& iid, HRESULT* r
   if (result) *result = hr;
   return static_cast<ORVBaseUnknown*>(answer);
 }
-
 
 }  // namespace runtime_testing
 

@@ -1,5 +1,6 @@
 // Tests of the value lists: texts by value, and object handles owning one reference per entry.
 #include "velmora/platform/runtime/list_values.h"
+#include "velmora/testing/live_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -72,10 +73,10 @@ TEST(TextList, RemoveAllInBothModes) {
 
 // Two objects that the test holds one reference on each, released at the end; the live-object
 // count tells that every reference the lists took was given back.
-class HandleList : public ::testing::Test {
+class HandleList : public velmora_testing::LiveObjectsTest {
  protected:
   void SetUp() override {
-    liveBefore_ = ORVLiveObjectCount();
+    LiveObjectsTest::SetUp();
     first_ = new ORVBaseUnknown;
     second_ = new ORVBaseUnknown;
   }
@@ -84,10 +85,9 @@ class HandleList : public ::testing::Test {
     EXPECT_EQ(1, second_->ReferenceCount());
     first_->Release();
     second_->Release();
-    EXPECT_EQ(liveBefore_, ORVLiveObjectCount());
+    LiveObjectsTest::TearDown();
   }
 
-  long liveBefore_ = 0;
   ORVBaseUnknown* first_ = nullptr;
   ORVBaseUnknown* second_ = nullptr;
 };

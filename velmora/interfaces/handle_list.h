@@ -65,7 +65,7 @@ class ORVHandleList {
 
   void AppendCopy(const Handle& handle);
 
-  ORVRawCollPV _entries;
+  ORVRawCollPV entries_;
 };
 
 #endif  // VELMORA_INTERFACES_HANDLE_LIST_H_

@@ -28,41 +28,41 @@ void ReleaseEntries(ORVRawCollPV& entries) {
 }  // namespace
 
 template <class Handle>
-ORVHandleList<Handle>::ORVHandleList() : _entries(0) {}
+ORVHandleList<Handle>::ORVHandleList() : entries_(0) {}
 
 template <class Handle>
-ORVHandleList<Handle>::ORVHandleList(int capacity) : _entries(capacity) {}
+ORVHandleList<Handle>::ORVHandleList(int capacity) : entries_(capacity) {}
 
 template <class Handle>
-ORVHandleList<Handle>::ORVHandleList(int capacity, int) : _entries(capacity) {}
+ORVHandleList<Handle>::ORVHandleList(int capacity, int) : entries_(capacity) {}
 
 template <class Handle>
-ORVHandleList<Handle>::ORVHandleList(const ORVHandleList& other) : _entries(other.Size()) {
+ORVHandleList<Handle>::ORVHandleList(const ORVHandleList& other) : entries_(other.Size()) {
   try {
     for (int position = 1; position <= other.Size(); ++position) AppendCopy(other[position]);
   } catch (...) {
-    ReleaseEntries<Handle>(_entries);
+    ReleaseEntries<Handle>(entries_);
     throw;
   }
 }
 
 template <class Handle>
 ORVHandleList<Handle>::~ORVHandleList() {
-  ReleaseEntries<Handle>(_entries);
+  ReleaseEntries<Handle>(entries_);
 }
 
 template <class Handle>
 ORVHandleList<Handle>& ORVHandleList<Handle>::operator=(const ORVHandleList& other) {
   if (&other == this) return *this;
   // `other` is read whole before anything of this list is released.
-  ORVRawCollPV previous(_entries);
-  _entries.RemoveAll(ORVCollec::KeepAllocatedMemory);
+  ORVRawCollPV previous(entries_);
+  entries_.RemoveAll(ORVCollec::KeepAllocatedMemory);
   try {
     const int count = other.Size();
     for (int position = 1; position <= count; ++position) AppendCopy(other[position]);
   } catch (...) {
-    ReleaseEntries<Handle>(_entries);
-    _entries = previous;
+    ReleaseEntries<Handle>(entries_);
+    entries_ = previous;
     throw;
   }
   ReleaseEntries<Handle>(previous);
@@ -86,12 +86,12 @@ int ORVHandleList<Handle>::operator==(const ORVHandleList& other) const {
 
 template <class Handle>
 Handle& ORVHandleList<Handle>::operator[](int position) {
-  return *static_cast<Handle*>(_entries[position]);
+  return *static_cast<Handle*>(entries_[position]);
 }
 
 template <class Handle>
 const Handle& ORVHandleList<Handle>::operator[](int position) const {
-  const ORVRawCollPV& entries = _entries;
+  const ORVRawCollPV& entries = entries_;
   return *static_cast<const Handle*>(entries[position]);
 }
 
@@ -102,13 +102,13 @@ void ORVHandleList<Handle>::Append(const Handle& handle) {
 
 template <class Handle>
 void ORVHandleList<Handle>::RemoveAll(ORVCollec::MemoryHandling mode) {
-  ReleaseEntries<Handle>(_entries);
-  _entries.RemoveAll(mode);
+  ReleaseEntries<Handle>(entries_);
+  entries_.RemoveAll(mode);
 }
 
 template <class Handle>
 int ORVHandleList<Handle>::Size() const {
-  return _entries.Size();
+  return entries_.Size();
 }
 
 template <class Handle>
@@ -128,7 +128,7 @@ int ORVHandleList<Handle>::LocateEntry(const Handle& handle, int from) const {
 template <class Handle>
 void ORVHandleList<Handle>::RemoveEntry(int position) {
   Handle* entry = &(*this)[position];
-  _entries.RemovePosition(position);
+  entries_.RemovePosition(position);
   ::delete entry;
 }
 
@@ -136,29 +136,29 @@ template <class Handle>
 void ORVHandleList<Handle>::AppendCopy(const Handle& handle) {
   // The copy adds its own reference and casts it to the list's interface.
   std::unique_ptr<Handle> entry(::new Handle(handle));
-  _entries.Append(entry.get());
+  entries_.Append(entry.get());
   static_cast<void>(entry.release());  // the collection owns it now
 }
 
 // The six lists: each member forwards to the list's ORVHandleList.
 #define VELMORA_DEFINE_HANDLE_LIST(L, H)                                       \
   template class ORVHandleList<H>;                                             \
-  L::L() : ORVCollecRoot(), _list() {}                                         \
-  L::L(int capacity) : ORVCollecRoot(), _list(capacity) {}                     \
-  L::L(int capacity, int unused) : ORVCollecRoot(), _list(capacity, unused) {} \
-  L::L(const L& other) : ORVCollecRoot(), _list(other._list) {}                \
+  L::L() : ORVCollecRoot(), list_() {}                                         \
+  L::L(int capacity) : ORVCollecRoot(), list_(capacity) {}                     \
+  L::L(int capacity, int unused) : ORVCollecRoot(), list_(capacity, unused) {} \
+  L::L(const L& other) : ORVCollecRoot(), list_(other.list_) {}                \
   L::~L() {}                                                                   \
   L& L::operator=(const L& other) {                                            \
-    _list = other._list;                                                       \
+    list_ = other.list_;                                                       \
     return *this;                                                              \
   }                                                                            \
-  int L::operator==(const L& other) const { return _list == other._list; }     \
-  int L::operator!=(const L& other) const { return _list != other._list; }     \
-  H& L::operator[](int position) { return _list[position]; }                   \
-  const H& L::operator[](int position) const { return _list[position]; }       \
-  void L::Append(const H& handle) { _list.Append(handle); }                    \
-  void L::RemoveAll(ORVCollec::MemoryHandling mode) { _list.RemoveAll(mode); } \
-  int L::Size() const { return _list.Size(); }
+  int L::operator==(const L& other) const { return list_ == other.list_; }     \
+  int L::operator!=(const L& other) const { return list_ != other.list_; }     \
+  H& L::operator[](int position) { return list_[position]; }                   \
+  const H& L::operator[](int position) const { return list_[position]; }       \
+  void L::Append(const H& handle) { list_.Append(handle); }                    \
+  void L::RemoveAll(ORVCollec::MemoryHandling mode) { list_.RemoveAll(mode); } \
+  int L::Size() const { return list_.Size(); }
 
 VELMORA_DEFINE_HANDLE_LIST(ORVListValORVIExchangeEffectivityElement_var, ORVIExchangeEffectivityElement_var)
 VELMORA_DEFINE_HANDLE_LIST(ORVListValORVIExchangeGroup_var, ORVIExchangeGroup_var)
@@ -168,16 +168,16 @@ VELMORA_DEFINE_HANDLE_LIST(ORVListValORVIExchangeProperty_var, ORVIExchangePrope
 VELMORA_DEFINE_HANDLE_LIST(ORVListValORVIExchangeRepCameraProperties_var, ORVIExchangeRepCameraProperties_var)
 
 void ORVListValORVIExchangeEffectivityElement_var::Append(const ORVListValORVIExchangeEffectivityElement_var& other) {
-  _list.AppendEntries(other._list);
+  list_.AppendEntries(other.list_);
 }
 
-void ORVListValORVIExchangeEffectivityElement_var::RemovePosition(int position) { _list.RemoveEntry(position); }
+void ORVListValORVIExchangeEffectivityElement_var::RemovePosition(int position) { list_.RemoveEntry(position); }
 
 int ORVListValORVIExchangeLayerFilter_var::Locate(const ORVIExchangeLayerFilter_var& handle, int from) const {
-  return _list.LocateEntry(handle, from);
+  return list_.LocateEntry(handle, from);
 }
 
 int ORVListValORVIExchangeRepCameraProperties_var::Locate(const ORVIExchangeRepCameraProperties_var& handle,
                                                           int from) const {
-  return _list.LocateEntry(handle, from);
+  return list_.LocateEntry(handle, from);
 }

@@ -28,7 +28,7 @@
   int Size() const;                               \
                                                   \
  private:                                         \
-  ORVHandleList<H> _list;
+  ORVHandleList<H> list_;
 
 class VELMORA_API ORVListValORVIExchangeEffectivityElement_var : public ORVCollecRoot {
   VELMORA_HANDLE_LIST_MEMBERS(ORVListValORVIExchangeEffectivityElement_var, ORVIExchangeEffectivityElement_var)

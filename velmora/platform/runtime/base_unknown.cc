@@ -27,7 +27,7 @@ constexpr long kPinnedCount = 1L << 30;
 
 long ORVLiveObjectCount() { return g_liveObjects.load(std::memory_order_relaxed); }
 
-ORVBaseUnknown::ORVBaseUnknown() : _count(1), _tieImplementation(nullptr) {
+ORVBaseUnknown::ORVBaseUnknown() : count_(1), tieImplementation_(nullptr) {
   g_liveObjects.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -50,11 +50,11 @@ HRESULT ORVBaseUnknown::QueryInterface(const GUID& iid, void** out) {
 }
 
 unsigned long ORVBaseUnknown::AddRef() {
-  return static_cast<unsigned long>(_count.fetch_add(1, std::memory_order_relaxed) + 1);
+  return static_cast<unsigned long>(count_.fetch_add(1, std::memory_order_relaxed) + 1);
 }
 
 unsigned long ORVBaseUnknown::Release() {
-  const long remaining = _count.fetch_sub(1, std::memory_order_release) - 1;
+  const long remaining = count_.fetch_sub(1, std::memory_order_release) - 1;
   if (remaining < 0) {
     std::fprintf(stderr, "ORVBaseUnknown::Release: object %p released past zero (%s)\n", static_cast<void*>(this),
                  IsA());
@@ -62,7 +62,7 @@ unsigned long ORVBaseUnknown::Release() {
   }
   if (remaining == 0) {
     std::atomic_thread_fence(std::memory_order_acquire);
-    _count.store(kPinnedCount, std::memory_order_relaxed);
+    count_.store(kPinnedCount, std::memory_order_relaxed);
     delete this;
   }
   return static_cast<unsigned long>(remaining);
@@ -93,7 +93,7 @@ const char* ORVBaseUnknown::IsA() const { return GetMetaObject()->GetName(); }
 int ORVBaseUnknown::IsAKindOf(const char* name) const { return GetMetaObject()->IsAKindOf(name); }
 
 ORVBaseUnknown* ORVBaseUnknown::GetImpl(int) const {
-  return _tieImplementation != nullptr ? _tieImplementation : const_cast<ORVBaseUnknown*>(this);
+  return tieImplementation_ != nullptr ? tieImplementation_ : const_cast<ORVBaseUnknown*>(this);
 }
 
 int ORVBaseUnknown::IsNull() const { return 0; }

@@ -82,16 +82,16 @@ class ORV_PLATFORM_API ORVBaseUnknown {
   static void operator delete(void* memory);
 
   // Current reference count, for diagnostics and tests.
-  long ReferenceCount() const { return _count.load(std::memory_order_relaxed); }
+  long ReferenceCount() const { return count_.load(std::memory_order_relaxed); }
 
  protected:
   // For tie objects: the count that the tie operations hand to the runtime.
-  std::atomic<long>* TieCount() { return &_count; }
+  std::atomic<long>* TieCount() { return &count_; }
 
  private:
   friend struct qel::internal::tie_access;
-  std::atomic<long> _count;
-  ORVBaseUnknown* _tieImplementation;  // set by Tie_Construct on tie objects only
+  std::atomic<long> count_;
+  ORVBaseUnknown* tieImplementation_;  // set by Tie_Construct on tie objects only
 };
 
 // Number of runtime objects alive in the process: tests check that it returns to where it was.

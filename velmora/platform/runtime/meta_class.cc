@@ -20,12 +20,12 @@ const GUID& RequireId(const GUID* id) {
 
 ORVMetaClass::ORVMetaClass(const GUID* classId, const char* name, ORVMetaClass* base, ORVMetaClass* second,
                            ENUMTypeOfClass typeOfClass)
-    : _classId(RequireId(classId)),
-      _name(RequireName(name)),
-      _base(base),
-      _second(second),
-      _typeOfClass(typeOfClass),
-      _objectSize(0) {}
+    : classId_(RequireId(classId)),
+      name_(RequireName(name)),
+      base_(base),
+      second_(second),
+      typeOfClass_(typeOfClass),
+      objectSize_(0) {}
 
 ORVMetaClass::~ORVMetaClass() = default;
 
@@ -33,12 +33,12 @@ void* ORVMetaClass::operator new(std::size_t size) { return ::operator new(size)
 
 void ORVMetaClass::operator delete(void* memory) { ::operator delete(memory); }
 
-void ORVMetaClass::SetFWname(const char* frameworkName) { _frameworkName = frameworkName ? frameworkName : ""; }
+void ORVMetaClass::SetFWname(const char* frameworkName) { frameworkName_ = frameworkName ? frameworkName : ""; }
 
 int ORVMetaClass::IsAKindOf(const char* name) const {
   if (name == nullptr) return 0;
-  for (const ORVMetaClass* meta = this; meta != nullptr; meta = meta->_base) {
-    if (meta->_name == name) return 1;
+  for (const ORVMetaClass* meta = this; meta != nullptr; meta = meta->base_) {
+    if (meta->name_ == name) return 1;
   }
   return 0;
 }

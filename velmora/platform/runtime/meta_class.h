@@ -36,28 +36,28 @@ class ORV_PLATFORM_API ORVMetaClass {
 
   // Records the name of the framework (module) that owns the class; null clears it.
   void SetFWname(const char* frameworkName);
-  const char* GetFWname() const { return _frameworkName.c_str(); }
+  const char* GetFWname() const { return frameworkName_.c_str(); }
 
   // Non-zero when this class or one of its bases is named `name`.
   int IsAKindOf(const char* name) const;
 
-  const GUID& GetClassId() const { return _classId; }
-  const char* GetName() const { return _name.c_str(); }
-  ENUMTypeOfClass GetTypeOfClass() const { return _typeOfClass; }
-  ORVMetaClass* GetBaseMetaObject() const { return _base; }
-  ORVMetaClass* GetSecondMetaObject() const { return _second; }
+  const GUID& GetClassId() const { return classId_; }
+  const char* GetName() const { return name_.c_str(); }
+  ENUMTypeOfClass GetTypeOfClass() const { return typeOfClass_; }
+  ORVMetaClass* GetBaseMetaObject() const { return base_; }
+  ORVMetaClass* GetSecondMetaObject() const { return second_; }
   // Size of one object of the class, when it was given (implementation classes), else 0.
-  std::size_t GetObjectSize() const { return _objectSize; }
-  void SetObjectSize(std::size_t size) { _objectSize = size; }
+  std::size_t GetObjectSize() const { return objectSize_; }
+  void SetObjectSize(std::size_t size) { objectSize_ = size; }
 
  private:
-  GUID _classId;
-  std::string _name;
-  std::string _frameworkName;
-  ORVMetaClass* _base;
-  ORVMetaClass* _second;
-  ENUMTypeOfClass _typeOfClass;
-  std::size_t _objectSize;
+  GUID classId_;
+  std::string name_;
+  std::string frameworkName_;
+  ORVMetaClass* base_;
+  ORVMetaClass* second_;
+  ENUMTypeOfClass typeOfClass_;
+  std::size_t objectSize_;
 };
 
 #endif  // VELMORA_PLATFORM_RUNTIME_META_CLASS_H_

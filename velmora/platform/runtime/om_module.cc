@@ -9,7 +9,7 @@
 using orv_runtime::GetRegistry;
 using orv_runtime::Registry;
 
-ORVOMModule::ORVOMModule(const ORVOMModuleInfo& info) : _info(info) {
+ORVOMModule::ORVOMModule(const ORVOMModuleInfo& info) : info_(info) {
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   registry.modules.push_back({this, false});

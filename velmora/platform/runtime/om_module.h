@@ -26,10 +26,10 @@ class ORV_PLATFORM_API ORVOMModule {
   ORVOMModule(const ORVOMModule&) = delete;
   ORVOMModule& operator=(const ORVOMModule&) = delete;
 
-  const ORVOMModuleInfo& Info() const { return _info; }
+  const ORVOMModuleInfo& Info() const { return info_; }
 
  private:
-  ORVOMModuleInfo _info;
+  ORVOMModuleInfo info_;
 };
 
 // Runs the registration lists not run yet, each once, in the order the modules were loaded and

@@ -16,8 +16,8 @@ namespace internal {
 // The one place outside ORVBaseUnknown that reads and writes a tie's forwarding pointer.
 // The one place outside ORVBaseUnknown that reads and writes a tie's forwarding pointer.
 struct tie_access {
-  static ORVBaseUnknown*& Implementation(ORVBaseUnknown* tie) { return tie->_tieImplementation; }
-  static std::atomic<long>& Count(ORVBaseUnknown* tie) { return tie->_count; }
+  static ORVBaseUnknown*& Implementation(ORVBaseUnknown* tie) { return tie->tieImplementation_; }
+  static std::atomic<long>& Count(ORVBaseUnknown* tie) { return tie->count_; }
 };
 
 ORVMetaClass* Tie_InitMetaObject(const GUID& iid, const char* interfaceName, ORVMetaClass* interfaceMeta,

@@ -1,7 +1,10 @@
 // The COM-style base types shared by the runtime, the module and its callers: HRESULT and its
 // values, GUID, and the opaque types that appear in the base object's operation table.
-// On Windows they come from the system headers; elsewhere they are defined here with the same
-// layout, so code written against them builds on both.
+// On Windows GUID and the result codes come from the two system headers that define only them
+// (<guiddef.h>, <winerror.h>), so that the types are the system's own and a caller that also
+// includes <windows.h> sees the same declarations; no header that defines general macros
+// (interface, min, max, ...) is pulled in. Elsewhere they are defined here with the same layout, so
+// code written against them builds on both.
 #ifndef VELMORA_PLATFORM_SYSTEM_COM_TYPES_H_
 #define VELMORA_PLATFORM_SYSTEM_COM_TYPES_H_
 
@@ -9,7 +12,22 @@
 #include <cstring>
 
 #if defined(_WIN32)
-#include <objbase.h>
+#include <guiddef.h>
+#include <winerror.h>
+
+// As <winnt.h> declares it: a 32-bit long on Windows.
+#ifndef _HRESULT_DEFINED
+#define _HRESULT_DEFINED
+typedef long HRESULT;
+#endif
+
+// Types named by the base object's dispatch slots, declared as <oaidl.h> declares them; the
+// runtime never dereferences them.
+struct ITypeInfo;
+typedef struct tagDISPPARAMS DISPPARAMS;
+typedef struct tagVARIANT VARIANT;
+typedef struct tagEXCEPINFO EXCEPINFO;
+
 #else
 
 // 32-bit signed result of every operation that can fail; negative means failure.

@@ -4,12 +4,15 @@
 #define VELMORA_TESTING_SCRATCH_TESTING_H_
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
 #include <direct.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -28,10 +31,18 @@ inline std::string MakeTemporaryDirectory(const char* prefix = "velmora") {
 #endif
 }
 
-// Sets (value not null) or unsets an environment variable; true on success.
+// Sets (value not null, UTF-8) or unsets a variable of the process environment, as a host
+// would before loading the module; true on success. On Windows that is the system's own
+// environment, which the C runtime's copy does not follow, and it can hold a variable set to "".
 inline bool SetEnvironment(const char* name, const char* value) {
 #if defined(_WIN32)
-  return _putenv_s(name, value != nullptr ? value : "") == 0;
+  const auto wide = [](const char* text) {
+    std::wstring converted(std::strlen(text) + 1, L'\0');
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, &converted[0], static_cast<int>(converted.size()));
+    converted.resize(length > 0 ? static_cast<std::size_t>(length) - 1 : 0);
+    return converted;
+  };
+  return SetEnvironmentVariableW(wide(name).c_str(), value != nullptr ? wide(value).c_str() : nullptr) != 0;
 #else
   return value != nullptr ? setenv(name, value, 1) == 0 : unsetenv(name) == 0;
 #endif

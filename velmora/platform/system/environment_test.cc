@@ -50,8 +50,29 @@ TEST_F(Environment, UnsetVariableIsNullAndLeavesValueUntouched) {
   EXPECT_EQ(&marker, value);
 }
 
-#if !defined(_WIN32)
-// Windows cannot hold a variable set to "": setting it so removes it.
+// Values as a host sets them in the process environment come back byte for byte: UTF-8 text
+// through the system's wide form (a character outside the first plane is two UTF-16 units), and
+// values longer than a first read of the variable takes.
+TEST_F(Environment, ValuesComeBackByteForByte) {
+  const std::string values[] = {
+      "x",
+      "C:/Temp/tables \xC3\xA9t\xC3\xA9",
+      "clef \xF0\x9D\x84\x9E and \xE2\x82\xAC",
+      std::string(255, 'a') + "\xC3\xA9",
+      std::string(5000, 'b'),
+  };
+  for (const std::string& value : values) {
+    SCOPED_TRACE(value.substr(0, 40));
+    SetVariable(kName, value.c_str());
+    ASSERT_NE(nullptr, ORVGetEnv(kName));
+    EXPECT_EQ(value, ORVGetEnv(kName));
+    char* copy = nullptr;
+    ASSERT_EQ(0, ORVGetEnvValue(kName, copy));
+    EXPECT_EQ(value, copy);
+    std::free(copy);
+  }
+}
+
 TEST_F(Environment, EmptyValueIsSetNotMissing) {
   SetVariable(kName, "");
   EXPECT_STREQ("", ORVGetEnv(kName));
@@ -60,6 +81,5 @@ TEST_F(Environment, EmptyValueIsSetNotMissing) {
   EXPECT_STREQ("", copy);
   std::free(copy);
 }
-#endif
 
 }  // namespace

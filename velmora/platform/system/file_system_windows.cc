@@ -1,49 +1,239 @@
-// The file services' system calls on Windows.
+// The file services' system calls on Windows. Paths are UTF-8 and go to the wide calls, past the
+// 260-character limit where needed; files are opened shared for reading, writing and deleting, so
+// that a table can be replaced or deleted while a reader holds it open, as on POSIX systems; and
+// failures answer the errno value that Linux answers in the same situation.
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <fcntl.h>
 #include <io.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "velmora/platform/system/internal/file_system.h"
+#include "velmora/platform/system/internal/windows_text.h"
 
 namespace orv_internal {
 namespace file_system {
 namespace {
 
-// The failure code of a Win32 call, never 0.
-int Win32Error() {
-  const DWORD error = GetLastError();
-  return error != 0 ? static_cast<int>(error) : -1;
+// The longest name part that the system keeps, in UTF-16 units (as Linux keeps 255 bytes).
+constexpr std::size_t kLongestNamePart = 255;
+
+// The errno value for a Win32 error, as Linux reports the same situation.
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_BAD_PATHNAME:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_NETWORK_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_DIR_NOT_EMPTY:
+      return ENOTEMPTY;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_NOT_SAME_DEVICE:
+      return EXDEV;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_INVALID_HANDLE:
+      return EBADF;
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_PARAMETER:
+      return EINVAL;
+    default:
+      return EIO;
+  }
 }
+
+int LastWin32Errno() { return ErrnoOf(GetLastError()); }
+
+bool StartsWith(const std::wstring& text, const wchar_t* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The absolute form of path as the system would resolve it ("/" turned to "\", "." and ".."
+// resolved, doubled separators collapsed); empty on failure.
+std::wstring FullPath(const std::wstring& path) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  while (size > 0) {
+    std::wstring full(size, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
+    if (written < size) {
+      full.resize(written);
+      return full;
+    }
+    size = written;  // the working directory changed in between: try again with the new size
+  }
+  return std::wstring();
+}
+
+// The wide path to hand to the system for the UTF-8 path, or the errno value that tells why
+// there is none: EILSEQ for text that is not UTF-8, ENAMETOOLONG for a name part over the
+// system's limit (which the system itself reports as a missing file). A path that resolves to
+// MAX_PATH characters or more is given in its "\\?\" form, which has no such limit.
+int SystemPath(const char* path, std::wstring& systemPath) {
+  std::wstring wide;
+  if (!windows_text::ToWide(path, wide)) return EILSEQ;
+  std::size_t partLength = 0;
+  for (const wchar_t c : wide) {
+    partLength = (c == L'/' || c == L'\\') ? 0 : partLength + 1;
+    if (partLength > kLongestNamePart) return ENAMETOOLONG;
+  }
+  systemPath = wide;
+  if (wide.empty() || StartsWith(wide, L"\\\\?\\") || StartsWith(wide, L"\\\\.\\")) return 0;
+  const std::wstring full = FullPath(wide);
+  if (full.size() < MAX_PATH) return 0;
+  if (StartsWith(full, L"\\\\?\\") || StartsWith(full, L"\\\\.\\")) {
+    systemPath = full;
+  } else if (StartsWith(full, L"\\\\")) {
+    systemPath = L"\\\\?\\UNC\\" + full.substr(2);  // \\server\share\...
+  } else {
+    systemPath = L"\\\\?\\" + full;
+  }
+  return 0;
+}
+
+DWORD Attributes(const char* path) {
+  std::wstring wide;
+  if (SystemPath(path, wide) != 0) return INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(wide.c_str());
+}
+
+// The rename information of SetFileInformationByHandle in its extended form, which the system
+// headers declare only for newer targets.
+struct RenameInformation {
+  DWORD flags;
+  HANDLE rootDirectory;
+  DWORD fileNameLength;  // in bytes
+  WCHAR fileName[1];
+};
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kReplaceIfExists = 0x1;
+constexpr DWORD kPosixSemantics = 0x2;
+
+// Renames the file open as file to name, a name in its own folder, with POSIX semantics: an
+// existing file of that name is replaced even while others hold it open (they keep reading the
+// old one). Systems and file systems without it fail the call.
+bool RenameInPlacePosix(HANDLE file, const std::wstring& name) {
+  const std::size_t bytes = offsetof(RenameInformation, fileName) + (name.size() + 1) * sizeof(WCHAR);
+  std::vector<std::uint8_t> buffer(bytes, 0);
+  auto* information = reinterpret_cast<RenameInformation*>(buffer.data());
+  information->flags = kReplaceIfExists | kPosixSemantics;
+  information->rootDirectory = nullptr;
+  information->fileNameLength = static_cast<DWORD>(name.size() * sizeof(WCHAR));
+  name.copy(information->fileName, name.size());
+  return SetFileInformationByHandle(file, kFileRenameInfoEx, information, static_cast<DWORD>(bytes)) != 0;
+}
+
+// The folder part and the name of a full path.
+std::wstring FolderOf(const std::wstring& full) { return full.substr(0, full.find_last_of(L'\\') + 1); }
+std::wstring NameOf(const std::wstring& full) { return full.substr(full.find_last_of(L'\\') + 1); }
 
 }  // namespace
 
 int LastError() { return errno != 0 ? errno : -1; }
 
-std::FILE* Open(const char* path, const char* mode) { return std::fopen(path, mode); }
+std::FILE* Open(const char* path, const char* mode) {
+  std::wstring wide;
+  const int refused = SystemPath(path, wide);
+  if (refused != 0) {
+    errno = refused;
+    return nullptr;
+  }
+  const bool reading = mode[0] == 'r';
+  HANDLE handle = CreateFileW(wide.c_str(), reading ? GENERIC_READ : GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              reading ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = LastWin32Errno();
+    return nullptr;
+  }
+  const int descriptor =
+      _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), (reading ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    errno = EMFILE;
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(descriptor, mode);
+  if (stream == nullptr) {
+    const int error = errno != 0 ? errno : ENOMEM;
+    _close(descriptor);  // closes the handle too
+    errno = error;
+  }
+  return stream;
+}
 
 int GetByte(std::FILE* stream) { return std::getc(stream); }
 
 int FlushToDisk(std::FILE* stream) { return _commit(_fileno(stream)) == 0 ? 0 : LastError(); }
 
-int RemoveFile(const char* path) { return DeleteFileA(path) ? 0 : Win32Error(); }
+int RemoveFile(const char* path) {
+  std::wstring wide;
+  const int refused = SystemPath(path, wide);
+  if (refused != 0) return refused;
+  if (DeleteFileW(wide.c_str())) return 0;
+  const DWORD error = GetLastError();
+  // Linux's unlink tells a folder apart from a file it may not delete.
+  if (error == ERROR_ACCESS_DENIED && IsFolder(path)) return EISDIR;
+  return ErrnoOf(error);
+}
 
 int RenameReplacing(const char* from, const char* to) {
-  // Windows' rename refuses an existing target; MoveFileEx replaces it.
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : Win32Error();
+  std::wstring wideFrom;
+  std::wstring wideTo;
+  int refused = SystemPath(from, wideFrom);
+  if (refused == 0) refused = SystemPath(to, wideTo);
+  if (refused != 0) return refused;
+  // Within one folder, the POSIX-semantics rename replaces a target that a reader holds open.
+  const std::wstring fullFrom = FullPath(wideFrom);
+  const std::wstring fullTo = FullPath(wideTo);
+  if (!fullFrom.empty() && !fullTo.empty() && FolderOf(fullFrom) == FolderOf(fullTo)) {
+    HANDLE file = CreateFileW(wideFrom.c_str(), DELETE | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return LastWin32Errno();
+    const bool renamed = RenameInPlacePosix(file, NameOf(fullTo));
+    CloseHandle(file);
+    if (renamed) return 0;
+  }
+  // Elsewhere, or where the system lacks it: MoveFileEx replaces a target nobody holds open.
+  if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  return LastWin32Errno();
 }
 
 bool IsRegularFile(const char* path) {
-  const DWORD attributes = GetFileAttributesA(path);
+  const DWORD attributes = Attributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 bool IsFolder(const char* path) {
-  const DWORD attributes = GetFileAttributesA(path);
+  const DWORD attributes = Attributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 

@@ -1,19 +1,28 @@
 // Tests of the file services, each in a fresh temporary folder: lines written and read back
 // byte for byte, long lines read in pieces, the sense of ORVFEof, bad handles, delete and
-// rename.
+// rename, UTF-8 and long paths, the error numbers, files that a reader holds open.
 #include "velmora/platform/system/files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "velmora/testing/scratch_testing.h"
+#include "velmora/testing/wine_testing.h"
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -29,17 +38,18 @@ class Files : public ::testing::Test {
     std::filesystem::remove_all(folder_, ignored);
   }
 
-  std::string Path(const char* name) const { return (std::filesystem::path(folder_) / name).string(); }
+  // Paths are UTF-8 text, as the file services take them.
+  std::string Path(const std::string& name) const { return folder_ + "/" + name; }
 
   // Writes bytes with the standard library, independently of the code under test.
   void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(std::filesystem::u8path(path), std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good());
   }
 
   std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
@@ -61,9 +71,52 @@ class Files : public ::testing::Test {
     return ORVFClose(handle);
   }
 
+  // The names in the scratch folder as the system lists them, in UTF-8, sorted.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      names.push_back(entry.path().filename().u8string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   std::string folder_;
   std::vector<unsigned int> open_;
 };
+
+// Creates the folder at path (UTF-8) and the missing ones above it, also past the 260 characters
+// up to which Windows' plain paths reach, which the standard library does not pass there.
+bool CreateFolders(const std::string& path) {
+#if defined(_WIN32)
+  std::wstring full = std::filesystem::absolute(std::filesystem::u8path(path)).make_preferred().wstring();
+  const std::wstring prefix = L"\\\\?\\";
+  for (std::size_t next = full.find(L'\\', 3); ; next = full.find(L'\\', next + 1)) {
+    const std::wstring part = prefix + full.substr(0, next);
+    if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    if (next == std::wstring::npos) return true;
+  }
+#else
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  return !error;
+#endif
+}
+
+// Removes the folders that CreateFolders made below base, deepest first.
+void RemoveFolders(const std::string& base, const std::string& path) {
+#if defined(_WIN32)
+  std::wstring full = std::filesystem::absolute(std::filesystem::u8path(path)).make_preferred().wstring();
+  const std::size_t baseLength = std::filesystem::absolute(std::filesystem::u8path(base)).make_preferred().wstring().size();
+  while (full.size() > baseLength) {
+    RemoveDirectoryW((L"\\\\?\\" + full).c_str());
+    full.resize(full.find_last_of(L'\\'));
+  }
+#else
+  (void)base;
+  (void)path;
+#endif
+}
 
 TEST_F(Files, LinesWrittenAndReadBackUnchanged) {
   const std::string path = Path("lines.txt");
@@ -122,7 +175,7 @@ TEST_F(Files, LongLineIsReadInPieces) {
 }
 
 TEST_F(Files, TinyBuffersAndNulBytes) {
-  const std::string path = Path("nul.bin");
+  const std::string path = Path("zero-bytes.bin");
   WriteBytes(path, std::string("a\0b\n", 4));
   const unsigned int in = Open(path, "r");
   char buffer[8] = {'x', 'x'};
@@ -232,6 +285,135 @@ TEST_F(Files, RenameReplacesAnExistingTarget) {
   EXPECT_NE(0, ORVRenameFile(nullptr, to.c_str()));
   EXPECT_NE(0, ORVRenameFile(moved.c_str(), nullptr));
   EXPECT_NE(0, ORVFileExists(moved.c_str()));
+}
+
+// Names are UTF-8 text on every system: what is written under a name is listed by the system under
+// the same bytes, and found, renamed and deleted under them.
+TEST_F(Files, Utf8NamesAreStoredAsSpelled) {
+  const char* const names[] = {
+      "table\xC3\xA9l\xC3\xA9ment.txt",      // two bytes a character
+      "\xE2\x82\xAC and \xE6\x97\xA5.txt",     // three
+      "clef \xF0\x9D\x84\x9E.txt",             // four: two UTF-16 units on Windows
+  };
+  for (const std::string name : names) {
+    SCOPED_TRACE(name);
+    const std::string path = Path(name);
+    const unsigned int out = Open(path, "w");
+    EXPECT_EQ(0, ORVFPuts(name.c_str(), out));
+    EXPECT_EQ(0, Close(out));
+    EXPECT_EQ(std::vector<std::string>{name}, Listing());
+    EXPECT_EQ(name, ReadBytes(path));
+    EXPECT_NE(0, ORVFileExists(path.c_str()));
+
+    const unsigned int in = Open(path, "r");
+    char buffer[64];
+    EXPECT_EQ(static_cast<int>(name.size()), ORVFGets(buffer, sizeof buffer, in));
+    EXPECT_EQ(0, Close(in));
+
+    const std::string renamed = Path("renamed " + name);
+    EXPECT_EQ(0, ORVRenameFile(path.c_str(), renamed.c_str()));
+    EXPECT_EQ(std::vector<std::string>{"renamed " + name}, Listing());
+    EXPECT_EQ(0, ORVDeleteFile(renamed.c_str()));
+    EXPECT_TRUE(Listing().empty());
+  }
+}
+
+// Paths longer than Windows' old limit of 260 characters, each part well within the limit of a
+// name: every operation works on them.
+TEST_F(Files, PathsPastTheOldWindowsLimitWork) {
+  std::string deep = folder_;
+  while (deep.size() < 300) deep += "/" + std::string(50, 'd');
+  ASSERT_TRUE(CreateFolders(deep)) << deep;
+  const std::string path = deep + "/table.txt";
+  const std::string renamed = deep + "/renamed.txt";
+  ASSERT_GT(path.size(), 300u);
+
+  const unsigned int out = Open(path, "w");
+  EXPECT_EQ(0, ORVFPuts("line\n", out));
+  EXPECT_EQ(0, ORVFSync(out));
+  EXPECT_EQ(0, Close(out));
+  EXPECT_NE(0, ORVFileExists(path.c_str()));
+  const unsigned int in = Open(path, "r");
+  char buffer[16];
+  EXPECT_EQ(5, ORVFGets(buffer, sizeof buffer, in));
+  EXPECT_STREQ("line\n", buffer);
+  EXPECT_EQ(0, Close(in));
+  EXPECT_EQ(0, ORVRenameFile(path.c_str(), renamed.c_str()));
+  EXPECT_EQ(0, ORVFileExists(path.c_str()));
+  EXPECT_NE(0, ORVFileExists(renamed.c_str()));
+  EXPECT_EQ(0, ORVDeleteFile(renamed.c_str()));
+  EXPECT_EQ(0, ORVFileExists(renamed.c_str()));
+  RemoveFolders(folder_, deep);
+}
+
+// Failures answer the errno value that Linux answers for them, on every system, so that callers
+// can tell them apart (the versioning writer falls back to a short temporary name on
+// ENAMETOOLONG).
+TEST_F(Files, FailuresAnswerTheirErrnoValue) {
+  WriteBytes(Path("exists.txt"), "x");
+  ASSERT_TRUE(CreateFolders(Path("folder")));
+  const std::string longPart(256, 'n');  // one more than a name may hold
+  unsigned int handle = 0;
+  const struct {
+    const char* what;
+    std::function<int()> call;
+    int expected;
+  } cases[] = {
+      {"open a missing file", [&] { return ORVFOpen(Path("missing.txt").c_str(), "r", handle); }, ENOENT},
+      {"open in a missing folder", [&] { return ORVFOpen(Path("no/such.txt").c_str(), "w", handle); }, ENOENT},
+      {"open a folder", [&] { return ORVFOpen(Path("folder").c_str(), "r", handle); }, EISDIR},
+      {"open a name too long", [&] { return ORVFOpen(Path(longPart).c_str(), "w", handle); }, ENAMETOOLONG},
+      {"open below a name too long", [&] { return ORVFOpen(Path(longPart + "/x.txt").c_str(), "w", handle); },
+       ENAMETOOLONG},
+      {"delete a missing file", [&] { return ORVDeleteFile(Path("missing.txt").c_str()); }, ENOENT},
+      {"delete in a missing folder", [&] { return ORVDeleteFile(Path("no/such.txt").c_str()); }, ENOENT},
+      {"delete a folder", [&] { return ORVDeleteFile(Path("folder").c_str()); }, EISDIR},
+      {"delete a name too long", [&] { return ORVDeleteFile(Path(longPart).c_str()); }, ENAMETOOLONG},
+      {"rename a missing file", [&] { return ORVRenameFile(Path("missing.txt").c_str(), Path("b").c_str()); },
+       ENOENT},
+      {"rename into a missing folder",
+       [&] { return ORVRenameFile(Path("exists.txt").c_str(), Path("no/such.txt").c_str()); }, ENOENT},
+      {"rename to a name too long",
+       [&] { return ORVRenameFile(Path("exists.txt").c_str(), Path(longPart).c_str()); }, ENAMETOOLONG},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.expected, c.call());
+  }
+  EXPECT_EQ(0u, handle);
+  EXPECT_EQ((std::vector<std::string>{"exists.txt", "folder"}), Listing());
+}
+
+// A reader does not keep others from deleting the file it reads: it goes on reading what it
+// opened.
+TEST_F(Files, FileThatAReaderHoldsOpenCanBeDeleted) {
+  const std::string path = Path("held.txt");
+  WriteBytes(path, "old line\n");
+  const unsigned int in = Open(path, "r");
+  EXPECT_EQ(0, ORVDeleteFile(path.c_str()));
+  char buffer[32];
+  EXPECT_EQ(9, ORVFGets(buffer, sizeof buffer, in));
+  EXPECT_STREQ("old line\n", buffer);
+  EXPECT_EQ(0, ORVFEof(in));
+}
+
+// Nor from replacing it by a rename.
+TEST_F(Files, FileThatAReaderHoldsOpenCanBeReplaced) {
+  if (wine_testing::RunningUnderWine()) {
+    GTEST_SKIP() << "Wine has no POSIX-semantics rename (SetFileInformationByHandle with FileRenameInfoEx), and "
+                    "its MoveFileEx refuses to replace a file that is open";
+  }
+  const std::string path = Path("held.txt");
+  const std::string next = Path("next.txt");
+  WriteBytes(path, "old line\n");
+  WriteBytes(next, "new line\n");
+  const unsigned int in = Open(path, "r");
+  EXPECT_EQ(0, ORVRenameFile(next.c_str(), path.c_str()));
+  EXPECT_EQ("new line\n", ReadBytes(path));
+  EXPECT_EQ(std::vector<std::string>{"held.txt"}, Listing());
+  char buffer[32];
+  EXPECT_EQ(9, ORVFGets(buffer, sizeof buffer, in));
+  EXPECT_STREQ("old line\n", buffer);
 }
 
 }  // namespace

@@ -48,6 +48,27 @@ inline bool SetEnvironment(const char* name, const char* value) {
 #endif
 }
 
+// Makes directory the working directory (and so, on Windows, its drive the current drive) for
+// the object's lifetime, then gives the previous one back.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& directory) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(std::filesystem::u8path(directory), error_);
+  }
+  ~WorkingDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  bool Entered() const { return !error_; }
+
+ private:
+  std::filesystem::path previous_;
+  std::error_code error_;
+};
+
 }  // namespace scratch_testing
 
 #endif  // VELMORA_TESTING_SCRATCH_TESTING_H_

@@ -3,10 +3,13 @@
 // after reading, a missing file, and where the reader looks when "ORVTemp" is not set.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "velmora/versioning/versioning_mapping.h"
+#include "velmora/testing/scratch_testing.h"
+#include "velmora/testing/wine_testing.h"
 #include "velmora/versioning/versioning_testing.h"
 
 namespace {
@@ -93,12 +96,20 @@ TEST_F(VersioningTableTest, MissingFileReadsNothingAndReportsTheOpenFailure) {
 }
 
 TEST_F(VersioningTableTest, WithoutTempDirectoryTheReaderLooksUnderTheRoot) {
-  // The reader's path is "/" + name + ".txt": a name that spells the temporary directory
-  // without its leading "/" leads it to a file of ours, and nowhere else.
-  ASSERT_EQ('/', directory_.front());
+  // The reader's path is "/" + name + ".txt", below the root of the file system (of the current
+  // drive on Windows, which the working directory sets): a name that spells the temporary
+  // directory below that root leads it to a file of ours, and nowhere else.
+  if (wine_testing::RunningUnderWine()) {
+    GTEST_SKIP() << "Wine takes a path that begins with \"/\" as a path of the host's file system (drive Z:), "
+                    "not as one below the root of the current drive";
+  }
+  const scratch_testing::WorkingDirectory inside(directory_);
+  ASSERT_TRUE(inside.Entered());
+  const std::string belowRoot = std::filesystem::u8path(directory_).relative_path().generic_u8string();
+  ASSERT_FALSE(belowRoot.empty());
   WriteFile("table.txt", "S    D    T\n");
   versioning_testing::SetEnvironment("ORVTemp", nullptr);
-  EXPECT_EQ(0, Read(directory_.substr(1) + "/table"));
+  EXPECT_EQ(0, Read(belowRoot + "/table"));
   EXPECT_TRUE(Holds({"S", "D", "T"}));
   EXPECT_TRUE(Tree().empty());
 }

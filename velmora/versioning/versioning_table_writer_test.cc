@@ -3,16 +3,19 @@
 // per element and the source ids that must not lead a file out of the directory, and where the
 // writer goes when "ORVTemp" is not set.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#if !defined(_WIN32)
-#include <unistd.h>
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #endif
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "velmora/testing/scratch_testing.h"
+#include "velmora/testing/wine_testing.h"
 #include "velmora/versioning/versioning_mapping.h"
 #include "velmora/versioning/versioning_testing.h"
 
@@ -144,38 +147,73 @@ TEST_F(VersioningTableTest, SourceIdThatIsNotAPlainNameGetsNoFileOfItsOwn) {
   }
 }
 
-#if !defined(_WIN32)
-// Runs in a fresh temporary working directory, given back afterwards.
+// Runs with "ORVTemp" unset and the table directory as the working directory, given back
+// afterwards.
 class VersioningWithoutTempTest : public VersioningTableTest {
  protected:
   void SetUp() override {
     VersioningTableTest::SetUp();
-    char* previous = getcwd(nullptr, 0);
-    ASSERT_NE(nullptr, previous);
-    previous_ = previous;
-    free(previous);
-    ASSERT_EQ(0, chdir(directory_.c_str()));
+    inside_ = std::make_unique<scratch_testing::WorkingDirectory>(directory_);
+    ASSERT_TRUE(inside_->Entered());
     versioning_testing::SetEnvironment("ORVTemp", nullptr);
   }
   void TearDown() override {
-    EXPECT_EQ(0, chdir(previous_.c_str()));
+    inside_.reset();
     VersioningTableTest::TearDown();
   }
-  std::string previous_;
+  std::unique_ptr<scratch_testing::WorkingDirectory> inside_;
 };
 
-// "E:/" + "/" + name + ".txt" is a path relative to the working directory here (a drive on
-// Windows, which this test must not touch).
+#if defined(_WIN32)
+// The writer's "E:/" + "/" + name + ".txt" is on the drive E:, which the test maps to the table
+// directory for as long as it lives, and only when the machine has no drive E: of its own.
+class DriveE {
+ public:
+  static bool Exists() { return GetDriveTypeW(L"E:\\") != DRIVE_NO_ROOT_DIR; }
+  bool MapTo(const std::string& directory) {
+    target_ = std::filesystem::u8path(directory).make_preferred().wstring();
+    mapped_ = DefineDosDeviceW(0, L"E:", target_.c_str()) != 0;
+    return mapped_ && Exists();
+  }
+  ~DriveE() {
+    if (mapped_) DefineDosDeviceW(DDD_REMOVE_DEFINITION | DDD_EXACT_MATCH_ON_REMOVE, L"E:", target_.c_str());
+  }
+  // Where a file written to "E:/<name>" lands, relative to the table directory, and what the
+  // table directory then holds.
+  static std::string Below(const std::string& name) { return name; }
+  static std::vector<std::string> TreeWith(const std::string& name) { return {name}; }
+
+ private:
+  std::wstring target_;
+  bool mapped_ = false;
+};
+#else
+// "E:/" + "/" + name + ".txt" is a path relative to the working directory here: a folder "E:".
+class DriveE {
+ public:
+  static bool Exists() { return std::filesystem::exists("E:"); }
+  bool MapTo(const std::string&) { return std::filesystem::create_directory("E:"); }
+  static std::string Below(const std::string& name) { return "E:/" + name; }
+  static std::vector<std::string> TreeWith(const std::string& name) { return {"E:", Below(name)}; }
+};
+#endif
+
 TEST_F(VersioningWithoutTempTest, WriterUsesTheDriveDirectory) {
+  if (DriveE::Exists()) GTEST_SKIP() << "this machine has a drive E: of its own, which the test does not write to";
   Store({"S", "D", "T"});
   EXPECT_EQ(CountMessage(1), Close("table"));
-  EXPECT_TRUE(Tree().empty()) << "no directory E: here, so nothing is written";
+  EXPECT_TRUE(Tree().empty()) << "no drive E:, so nothing is written";
 
-  ASSERT_TRUE(std::filesystem::create_directory("E:"));
+  DriveE drive;
+  if (!drive.MapTo(directory_)) {
+    if (wine_testing::RunningUnderWine()) {
+      GTEST_SKIP() << "Wine does not map a drive letter to a folder (DefineDosDevice succeeds without effect)";
+    }
+    FAIL() << "could not map the drive E: to " << directory_;
+  }
   Close("table");
-  EXPECT_EQ((std::vector<std::string>{"E:", "E:/table.txt"}), Tree());
-  EXPECT_EQ(LineOf({"S", "D", "T"}), ReadFile("E:/table.txt"));
+  EXPECT_EQ(DriveE::TreeWith("table.txt"), Tree());
+  EXPECT_EQ(LineOf({"S", "D", "T"}), ReadFile(DriveE::Below("table.txt")));
 }
-#endif
 
 }  // namespace

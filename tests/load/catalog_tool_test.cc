@@ -1,30 +1,21 @@
 // `velmora catalog`, run as a user runs it: every line it prints against the catalogue as the
 // exchange contracts define it, place by place.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/load/program_run.h"
 #include "velmora/interfaces/catalogue_testing.h"
 
 namespace {
 
 std::vector<std::string> RunCatalog(int& exitCode) {
-  const std::string command = std::string("'") + VELMORA_TOOL_PATH + "' catalog 2>/dev/null";
+  const program_run::Result run = program_run::Run(VELMORA_TOOL_PATH, {"catalog"});
+  exitCode = run.exitCode;
   std::vector<std::string> lines;
-  exitCode = -1;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return lines;
-  std::string output;
-  char buffer[512];
-  size_t read = 0;
-  while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, read);
-  const int status = pclose(pipe);
-  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::istringstream stream(output);
+  std::istringstream stream(run.output);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
 }

@@ -1,8 +1,8 @@
-// What the module does when it is unloaded: the program opens libVelmora itself with dlopen,
-// provides a counting report component through the platform library, and checks after dlclose
-// that the report singleton gave the component back exactly once, or that nothing ran when the
-// singleton was never created. Each test runs in a process of its own.
-#include <dlfcn.h>
+// What the module does when it is unloaded: the program loads the module itself with the
+// system's loader (dlopen, LoadLibrary on Windows), provides a counting report component through
+// the platform library, and checks after unloading it (dlclose, FreeLibrary) that the report
+// singleton gave the component back exactly once, or that nothing ran when the singleton was
+// never created. Each test runs in a process of its own.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -10,6 +10,7 @@
 
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/runtime/components.h"
+#include "tests/load/loaded_library.h"
 
 // Only named here, to call its GetInstance through the right function type.
 class ORVDataExchangeReport;
@@ -54,13 +55,13 @@ ORVBaseUnknown* MakeReportProbe() {
 // One load of the module.
 class LoadedModule {
  public:
-  LoadedModule() : handle_(dlopen(VELMORA_MODULE_PATH, RTLD_NOW | RTLD_LOCAL)) {
+  LoadedModule() : handle_(loaded_library::Open(VELMORA_MODULE_PATH)) {
     if (handle_ == nullptr) return;
-    const auto* iid = static_cast<const GUID*>(dlsym(handle_, kReportIidSymbol));
+    const auto* iid = static_cast<const GUID*>(loaded_library::Symbol(handle_, kReportIidSymbol));
     if (iid != nullptr) probeLog.reportIid = *iid;
   }
   ~LoadedModule() {
-    if (handle_ != nullptr) dlclose(handle_);
+    if (handle_ != nullptr) loaded_library::Close(handle_);
   }
   LoadedModule(const LoadedModule&) = delete;
   LoadedModule& operator=(const LoadedModule&) = delete;
@@ -69,23 +70,22 @@ class LoadedModule {
 
   // The report singleton, created on the first call; null when the symbol is missing.
   ORVDataExchangeReport* GetReportInstance() {
-    void* symbol = dlsym(handle_, kGetInstanceSymbol);
+    void* symbol = loaded_library::Symbol(handle_, kGetInstanceSymbol);
     if (symbol == nullptr) return nullptr;
     auto getInstance = reinterpret_cast<ORVDataExchangeReport* (*)()>(symbol);
     return getInstance();
   }
 
-  // dlclose, and whether the module really left the process (rather than staying mapped).
+  // Unloads the module, and tells whether it really left the process (rather than staying
+  // mapped).
   bool Unload() {
-    const bool closed = dlclose(handle_) == 0;
+    const bool closed = loaded_library::Close(handle_);
     handle_ = nullptr;
-    void* again = dlopen(VELMORA_MODULE_PATH, RTLD_NOW | RTLD_NOLOAD);
-    if (again != nullptr) dlclose(again);
-    return closed && again == nullptr;
+    return closed && !loaded_library::IsMapped(VELMORA_MODULE_PATH);
   }
 
  private:
-  void* handle_;
+  loaded_library::Handle handle_;
 };
 
 class ModuleUnload : public ::testing::Test {
@@ -116,7 +116,7 @@ TEST_P(UnloadCases, ReleasesWhatTheSingletonHeldOnce) {
     ASSERT_EQ(ORVRegisterComponentFactory(kComponentName, &MakeReportProbe), S_OK);
   }
   LoadedModule module;
-  ASSERT_TRUE(module.IsLoaded()) << dlerror();
+  ASSERT_TRUE(module.IsLoaded()) << loaded_library::LastError();
   if (c.singletonCreated) {
     ORVDataExchangeReport* report = module.GetReportInstance();
     ASSERT_NE(report, nullptr);

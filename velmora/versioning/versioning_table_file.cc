@@ -10,12 +10,14 @@
 #include "velmora/versioning/internal/record_tables.h"
 #include "velmora/versioning/internal/table_line.h"
 #include "velmora/versioning/internal/table_paths.h"
+#include "velmora/versioning/internal/windows_names.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 using velmora::versioning::AppendTableLine;
 using velmora::versioning::AtomicFileWriter;
 using velmora::versioning::Find;
 using velmora::versioning::IsPlainNamePart;
+using velmora::versioning::NamesAFileHere;
 using velmora::versioning::IsRepresentationId;
 using velmora::versioning::KeyProbe;
 using velmora::versioning::kRepresentationDate;
@@ -83,9 +85,12 @@ void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name
     if (IsRepresentationId(*record->SourceID)) continue;
     if (perElement) {
       // The source id comes from the exchanged data: one that is not a plain name would put
-      // the file elsewhere, so it counts as a file that cannot be opened.
+      // the file elsewhere, and so would a file name that the system routes to a device or a
+      // stream, so each counts as a file that cannot be opened.
       if (!IsPlainNamePart(*record->SourceID)) continue;
-      file.Open(TableFilePath(directory, (name + *record->SourceID).ConvertToChar()));
+      const std::string elementPath = TableFilePath(directory, (name + *record->SourceID).ConvertToChar());
+      if (!NamesAFileHere(elementPath)) continue;
+      file.Open(elementPath);
     } else if (!file.IsOpen()) {
       // Opened at the first element record, so a table without one leaves no file behind.
       file.Open(tablePath);

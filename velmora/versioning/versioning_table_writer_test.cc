@@ -9,6 +9,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -144,6 +145,39 @@ TEST_F(VersioningTableTest, SourceIdThatIsNotAPlainNameGetsNoFileOfItsOwn) {
     EXPECT_EQ((std::vector<std::string>{"inner", "inner/a", "inner/ok.txt"}), Tree());
     EXPECT_EQ(LineOf({"ok", "D", "T-ok"}), ReadFile("inner/ok.txt"));
     ASSERT_TRUE(std::filesystem::remove(inner + "/ok.txt"));
+  }
+}
+
+// Per-element file names (name + source id + ".txt") that Windows routes to a device or to a
+// stream of another file, or refuses: there they count as files that cannot be opened, as a
+// source id holding "/" does everywhere, and the other records are written all the same.
+// Elsewhere they are names like any other.
+TEST_F(VersioningTableTest, PerElementNamesThatWindowsRoutesAwayGetNoFileThere) {
+#if defined(_WIN32)
+  constexpr bool kRoutedAway = true;
+#else
+  constexpr bool kRoutedAway = false;
+#endif
+  const struct {
+    const char* name;
+    const char* sourceId;
+  } cases[] = {
+      {"", "NUL"}, {"", "con"}, {"", "Aux"}, {"", "PRN"}, {"", "COM1"}, {"", "lpt9"},  // devices
+      {"N", "UL"}, {"", "CON.x"}, {"", "nul "},  // made by name and id; extension; spaces dropped
+      {"t", "a:b"}, {"t", "a<b"}, {"t", "a>b"}, {"t", "a\"b"}, {"t", "a|b"}, {"t", "a?b"}, {"t", "a*b"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = std::string(c.name) + c.sourceId + ".txt";
+    SCOPED_TRACE(file);
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    StoreAll({{c.sourceId, "D", "T-device"}, {"ok", "D", "T-ok"}});
+    EXPECT_EQ(CountMessage(2), Close(c.name, 1));
+    std::vector<std::string> expected{std::string(c.name) + "ok.txt"};
+    if (!kRoutedAway) expected.push_back(file);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, Tree());
+    EXPECT_EQ(LineOf({"ok", "D", "T-ok"}), ReadFile(std::string(c.name) + "ok.txt"));
+    for (const std::string& name : Tree()) std::filesystem::remove(PathOf(name));
   }
 }
 

@@ -25,9 +25,7 @@ inline std::wstring Wide(const char* text) {
 
 using Handle = HMODULE;
 inline Handle Open(const char* path) { return LoadLibraryW(Wide(path).c_str()); }
-inline void* Symbol(Handle library, const char* name) {
-  return reinterpret_cast<void*>(GetProcAddress(library, name));
-}
+inline void* Symbol(Handle library, const char* name) { return reinterpret_cast<void*>(GetProcAddress(library, name)); }
 inline bool Close(Handle library) { return FreeLibrary(library) != 0; }
 // True while the library at path is still mapped into the process.
 inline bool IsMapped(const char* path) { return GetModuleHandleW(Wide(path).c_str()) != nullptr; }

@@ -104,7 +104,8 @@ class CaptureFile {
     if (lseek(descriptor_, 0, SEEK_SET) != 0) return bytes;
     char buffer[4096];
     ssize_t read = 0;
-    while ((read = ::read(descriptor_, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(read));
+    while ((read = ::read(descriptor_, buffer, sizeof buffer)) > 0)
+      bytes.append(buffer, static_cast<std::size_t>(read));
     return bytes;
   }
 

@@ -9,7 +9,7 @@
 namespace program_run {
 
 struct Result {
-  int exitCode = -1;  // -1 when the program could not be started or did not exit normally
+  int exitCode = -1;   // -1 when the program could not be started or did not exit normally
   std::string output;  // standard output
   std::string errors;  // standard error
 };

@@ -17,10 +17,10 @@ using velmora::versioning::AppendTableLine;
 using velmora::versioning::AtomicFileWriter;
 using velmora::versioning::Find;
 using velmora::versioning::IsPlainNamePart;
-using velmora::versioning::NamesAFileHere;
 using velmora::versioning::IsRepresentationId;
 using velmora::versioning::KeyProbe;
 using velmora::versioning::kRepresentationDate;
+using velmora::versioning::NamesAFileHere;
 using velmora::versioning::TableDirectory;
 using velmora::versioning::TableFilePath;
 

@@ -19,7 +19,8 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
 // A serial or parallel port: COM or LPT and one digit 1 to 9, or a superscript 1, 2 or 3 (two
 // bytes in UTF-8).
 bool IsPortName(std::string_view base) {
-  if (base.size() < 4 || !(EqualsIgnoringCase(base.substr(0, 3), "COM") || EqualsIgnoringCase(base.substr(0, 3), "LPT"))) {
+  if (base.size() < 4 ||
+      !(EqualsIgnoringCase(base.substr(0, 3), "COM") || EqualsIgnoringCase(base.substr(0, 3), "LPT"))) {
     return false;
   }
   const std::string_view number = base.substr(3);

@@ -4,9 +4,9 @@
 // failures answer the errno value that Linux answers in the same situation.
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -213,9 +213,9 @@ int RenameReplacing(const char* from, const char* to) {
   const std::wstring fullFrom = FullPath(wideFrom);
   const std::wstring fullTo = FullPath(wideTo);
   if (!fullFrom.empty() && !fullTo.empty() && FolderOf(fullFrom) == FolderOf(fullTo)) {
-    HANDLE file = CreateFileW(wideFrom.c_str(), DELETE | SYNCHRONIZE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(wideFrom.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return LastWin32Errno();
     const bool renamed = RenameInPlacePosix(file, NameOf(fullTo));
     CloseHandle(file);

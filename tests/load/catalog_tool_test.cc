@@ -49,7 +49,8 @@ TEST(CatalogCommand, PrintsEveryRegistrationInPlaceOrder) {
 
   std::vector<Entry> expected(68);
   for (const auto& interface : catalogue_testing::ExpectedInterfaces()) {
-    expected[static_cast<std::size_t>(interface.place)] = Entry{interface.place, "iface", interface.name, interface.iid};
+    expected[static_cast<std::size_t>(interface.place)] =
+        Entry{interface.place, "iface", interface.name, interface.iid};
   }
   for (const auto& tie : catalogue_testing::ExpectedTies()) {
     expected[static_cast<std::size_t>(tie.place)] =

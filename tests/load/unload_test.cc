@@ -8,9 +8,9 @@
 #include <ostream>
 #include <string>
 
+#include "tests/load/loaded_library.h"
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/runtime/components.h"
-#include "tests/load/loaded_library.h"
 
 // Only named here, to call its GetInstance through the right function type.
 class ORVDataExchangeReport;
@@ -134,11 +134,10 @@ TEST_P(UnloadCases, ReleasesWhatTheSingletonHeldOnce) {
   EXPECT_EQ(ORVLiveObjectCount(), liveBefore_);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnloadCases,
-    ::testing::Values(UnloadCase{"SingletonWithComponent", true, true, 1},
-                      UnloadCase{"SingletonWithoutComponent", false, true, 0},
-                      UnloadCase{"SingletonNeverCreated", true, false, 0}),
-    [](const ::testing::TestParamInfo<UnloadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UnloadCases,
+                         ::testing::Values(UnloadCase{"SingletonWithComponent", true, true, 1},
+                                           UnloadCase{"SingletonWithoutComponent", false, true, 0},
+                                           UnloadCase{"SingletonNeverCreated", true, false, 0}),
+                         [](const ::testing::TestParamInfo<UnloadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

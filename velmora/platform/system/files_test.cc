@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -91,7 +91,7 @@ bool CreateFolders(const std::string& path) {
 #if defined(_WIN32)
   std::wstring full = std::filesystem::absolute(std::filesystem::u8path(path)).make_preferred().wstring();
   const std::wstring prefix = L"\\\\?\\";
-  for (std::size_t next = full.find(L'\\', 3); ; next = full.find(L'\\', next + 1)) {
+  for (std::size_t next = full.find(L'\\', 3);; next = full.find(L'\\', next + 1)) {
     const std::wstring part = prefix + full.substr(0, next);
     if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
     if (next == std::wstring::npos) return true;
@@ -107,7 +107,8 @@ bool CreateFolders(const std::string& path) {
 void RemoveFolders(const std::string& base, const std::string& path) {
 #if defined(_WIN32)
   std::wstring full = std::filesystem::absolute(std::filesystem::u8path(path)).make_preferred().wstring();
-  const std::size_t baseLength = std::filesystem::absolute(std::filesystem::u8path(base)).make_preferred().wstring().size();
+  const std::size_t baseLength =
+      std::filesystem::absolute(std::filesystem::u8path(base)).make_preferred().wstring().size();
   while (full.size() > baseLength) {
     RemoveDirectoryW((L"\\\\?\\" + full).c_str());
     full.resize(full.find_last_of(L'\\'));
@@ -227,8 +228,8 @@ TEST_F(Files, FailedOpenLeavesHandleUntouched) {
     std::string path;
     const char* mode;
   } const cases[] = {
-      {Path("missing.txt"), "r"},        {Path("exists.txt"), "a"},  {Path("exists.txt"), "r+"},
-      {Path("exists.txt"), ""},          {Path("no/such/folder.txt"), "w"}, {folder_, "r"},
+      {Path("missing.txt"), "r"}, {Path("exists.txt"), "a"},         {Path("exists.txt"), "r+"},
+      {Path("exists.txt"), ""},   {Path("no/such/folder.txt"), "w"}, {folder_, "r"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path + " " + c.mode);
@@ -291,9 +292,9 @@ TEST_F(Files, RenameReplacesAnExistingTarget) {
 // the same bytes, and found, renamed and deleted under them.
 TEST_F(Files, Utf8NamesAreStoredAsSpelled) {
   const char* const names[] = {
-      "table\xC3\xA9l\xC3\xA9ment.txt",      // two bytes a character
-      "\xE2\x82\xAC and \xE6\x97\xA5.txt",     // three
-      "clef \xF0\x9D\x84\x9E.txt",             // four: two UTF-16 units on Windows
+      "table\xC3\xA9l\xC3\xA9ment.txt",     // two bytes a character
+      "\xE2\x82\xAC and \xE6\x97\xA5.txt",  // three
+      "clef \xF0\x9D\x84\x9E.txt",          // four: two UTF-16 units on Windows
   };
   for (const std::string name : names) {
     SCOPED_TRACE(name);
@@ -369,12 +370,11 @@ TEST_F(Files, FailuresAnswerTheirErrnoValue) {
       {"delete in a missing folder", [&] { return ORVDeleteFile(Path("no/such.txt").c_str()); }, ENOENT},
       {"delete a folder", [&] { return ORVDeleteFile(Path("folder").c_str()); }, EISDIR},
       {"delete a name too long", [&] { return ORVDeleteFile(Path(longPart).c_str()); }, ENAMETOOLONG},
-      {"rename a missing file", [&] { return ORVRenameFile(Path("missing.txt").c_str(), Path("b").c_str()); },
-       ENOENT},
+      {"rename a missing file", [&] { return ORVRenameFile(Path("missing.txt").c_str(), Path("b").c_str()); }, ENOENT},
       {"rename into a missing folder",
        [&] { return ORVRenameFile(Path("exists.txt").c_str(), Path("no/such.txt").c_str()); }, ENOENT},
-      {"rename to a name too long",
-       [&] { return ORVRenameFile(Path("exists.txt").c_str(), Path(longPart).c_str()); }, ENAMETOOLONG},
+      {"rename to a name too long", [&] { return ORVRenameFile(Path("exists.txt").c_str(), Path(longPart).c_str()); },
+       ENAMETOOLONG},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,7 +5,10 @@
 // mutex guards, so several threads may use different handles at once (and the same one, each
 // call being whole). Handle 0 never names a file. Files open in binary: every byte, "\r\n"
 // included, passes unchanged on every system. Paths are narrow texts handed to the system as
-// they are.
+// they are; on Windows they are UTF-8, reach past 260 characters, and a file open for reading
+// may still be deleted or replaced by others. Failures answer an errno value, the one Linux
+// answers for the same situation on every system (ENOENT, EISDIR, ENAMETOOLONG for a name part
+// over the system's 255 bytes or 255 UTF-16 units, ...), or -1 for a bad argument.
 #ifndef VELMORA_PLATFORM_SYSTEM_FILES_H_
 #define VELMORA_PLATFORM_SYSTEM_FILES_H_
 
@@ -13,8 +16,8 @@
 
 // Opens path for reading (mode "r") or writing (mode "w", which creates the file or empties
 // it); "rb" and "wb" mean the same. A folder is refused. Returns 0 and sets handle to a new non-zero handle; on
-// failure returns non-zero (the system's error number, or -1 for a bad argument) and leaves
-// handle untouched.
+// failure returns non-zero (an errno value, or -1 for a bad argument) and leaves handle
+// untouched.
 ORV_PLATFORM_API int ORVFOpen(const char* path, const char* mode, unsigned int& handle);
 
 // Non-zero while the file opened for reading under handle has bytes left to read; 0 at its end,
@@ -43,7 +46,8 @@ ORV_PLATFORM_API int ORVFSync(unsigned int handle);
 // failed.
 ORV_PLATFORM_API int ORVFClose(unsigned int handle);
 
-// Deletes the file at path (never a folder). Returns 0 on success, non-zero otherwise.
+// Deletes the file at path (never a folder). Returns 0 on success, non-zero (an errno value, or
+// -1 for a bad argument) otherwise.
 ORV_PLATFORM_API int ORVDeleteFile(const char* path);
 
 // Renames from to to, replacing to when it exists, in one step: a reader of to sees either the

@@ -1,133 +1,172 @@
-// The versioning table at scale: writing n records to the table file and reading them back
-// through a temporary "ORVTemp" directory, and storing n records then locating each by source
-// and by target, beside two std::unordered_map doing the same storing and locating, so that one
-// run gives the ratio. Both should grow linearly with n.
+// The versioning table in memory: looking records up by source id and by target id, in
+// insertion order and shuffled, and storing them with the memory each record takes, beside the
+// same work on std::unordered_map and absl::flat_hash_map. The texts are built before timing
+// and are the same for every implementation.
 #include <benchmark/benchmark.h>
-#include <filesystem>
-#include <memory>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <cstddef>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "velmora/testing/scratch_testing.h"
-#include "velmora/platform/system/unicode_string.h"
+#include "bench/versioning_bench_data.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 namespace {
 
-// Identifiers shaped like those of exchanged data: 22-character source ids, dates, target ids.
-struct Records {
-  explicit Records(int count) {
-    sources.reserve(static_cast<std::size_t>(count));
-    dates.reserve(static_cast<std::size_t>(count));
-    targets.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-      const std::string number = std::to_string(static_cast<unsigned int>(i) * 2654435761u);
-      sources.emplace_back(("3vHkX" + std::string(17 - number.size() % 17, 'q') + number).c_str());
-      dates.emplace_back(("2024-05-01T10:" + std::to_string(i % 60)).c_str());
-      targets.emplace_back(("#" + std::to_string(i)).c_str());
-    }
-  }
-  std::vector<ORVUnicodeString> sources;
-  std::vector<ORVUnicodeString> dates;
-  std::vector<ORVUnicodeString> targets;
-};
+using versioning_bench::AbslTable;
+using versioning_bench::ProbeOrder;
+using versioning_bench::Records;
+using versioning_bench::StdTable;
 
-using scratch_testing::SetEnvironment;
+// Which key a lookup goes by.
+enum class Key { kSource, kTarget };
 
-// A temporary directory given as "ORVTemp" for the life of the object.
-class TemporaryTableDirectory {
- public:
-  TemporaryTableDirectory() {
-    path_ = scratch_testing::MakeTemporaryDirectory("velmora-bench");
-    SetEnvironment("ORVTemp", path_.c_str());
-  }
-  ~TemporaryTableDirectory() {
-    SetEnvironment("ORVTemp", nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  bool ok() const { return !path_.empty(); }
+std::size_t CountOf(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
 
- private:
-  std::string path_;
-};
+// Bytes held by the allocator, mapped blocks included, or 0 where that cannot be known.
+std::size_t HeapInUse() {
+#if defined(__GLIBC__)
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#else
+  return 0;
+#endif
+}
 
-void StoreAll(ORVMOVRVersioningMapping* mapping, const Records& records) {
-  for (std::size_t i = 0; i < records.sources.size(); ++i) {
-    mapping->StoreElementInVersioningTable(records.sources[i], records.dates[i], records.targets[i]);
+void StoreAll(ORVMOVRVersioningMapping& mapping, const Records& records) {
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    mapping.StoreElementInVersioningTable(records.sourceTexts[i], records.dateTexts[i], records.targetTexts[i]);
   }
 }
 
-// One iteration writes the table file and reads it back into a fresh table (which consumes the
-// file), leaving the table as it was for the next iteration.
-void BM_VersioningWriteAndReadBack(benchmark::State& state) {
-  const Records records(static_cast<int>(state.range(0)));
-  TemporaryTableDirectory directory;
-  if (!directory.ok()) {
-    state.SkipWithError("no temporary directory");
-    return;
-  }
+template <class Table>
+void StoreAll(Table& table, const Records& records) {
+  for (std::size_t i = 0; i < records.size(); ++i) table.Place(records.sources[i], records.dates[i], records.targets[i]);
+}
+
+// The source id a target map holds: std::unordered_map's points at the source key, the Swiss
+// one holds a copy.
+const std::string& SourceOf(const std::string* source) { return *source; }
+const std::string& SourceOf(const std::string& source) { return source; }
+
+void LocateVelmora(benchmark::State& state, Key key, bool shuffled) {
+  const Records records(CountOf(state));
+  const std::vector<std::size_t> order = ProbeOrder(records.size(), shuffled);
   ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
-  StoreAll(mapping, records);
-  const ORVUnicodeString name("bench");
-  ORVUnicodeString exchangeType("MOVR_DSP_IFC");
+  StoreAll(*mapping, records);
+  ORVUnicodeString out;
   for (auto _ : state) {
-    mapping->CloseVersioningTable(name, 0);
-    mapping = ORVMOVRVersioningMapping::CreateInstance();
-    benchmark::DoNotOptimize(mapping->CreateVersioningTable(name, exchangeType));
+    for (std::size_t i : order) {
+      if (key == Key::kSource) {
+        benchmark::DoNotOptimize(
+            mapping->LocateInputElementInVersioningTable(records.sourceTexts[i], records.dateTexts[i], out));
+      } else {
+        benchmark::DoNotOptimize(mapping->LocateOutputElementInVersioningTable(records.targetTexts[i], out));
+      }
+    }
   }
   ORVMOVRVersioningMapping::DeleteInstance();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_VersioningStoreAndLocate(benchmark::State& state) {
-  const Records records(static_cast<int>(state.range(0)));
-  ORVUnicodeString out;
-  for (auto _ : state) {
-    ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
-    StoreAll(mapping, records);
-    for (std::size_t i = 0; i < records.sources.size(); ++i) {
-      benchmark::DoNotOptimize(
-          mapping->LocateInputElementInVersioningTable(records.sources[i], records.dates[i], out));
-      benchmark::DoNotOptimize(mapping->LocateOutputElementInVersioningTable(records.targets[i], out));
-    }
-    ORVMOVRVersioningMapping::DeleteInstance();
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// The same work on two standard maps: records owned by the source map, the target map keyed by
-// target id and pointing back at the source id.
-void BM_UnorderedMapStoreAndLocate(benchmark::State& state) {
-  struct Entry {
-    std::string date;
-    std::string target;
-  };
-  const Records records(static_cast<int>(state.range(0)));
+// The baselines do what the two lookups do: copy out the other key and, by source, compare the
+// stored date with the current one.
+template <class Table>
+void LocateBaseline(benchmark::State& state, Key key, bool shuffled) {
+  const Records records(CountOf(state));
+  const std::vector<std::size_t> order = ProbeOrder(records.size(), shuffled);
+  Table table;
+  StoreAll(table, records);
   std::string out;
   for (auto _ : state) {
-    std::unordered_map<std::string, Entry> bySource;
-    std::unordered_map<std::string, std::string> byTarget;
-    for (std::size_t i = 0; i < records.sources.size(); ++i) {
-      const std::string source = records.sources[i].ConvertToChar();
-      const std::string target = records.targets[i].ConvertToChar();
-      bySource[source] = Entry{records.dates[i].ConvertToChar(), target};
-      byTarget[target] = source;
-    }
-    for (std::size_t i = 0; i < records.sources.size(); ++i) {
-      const auto found = bySource.find(records.sources[i].ConvertToChar());
-      if (found != bySource.end()) out = found->second.target;
-      const auto back = byTarget.find(records.targets[i].ConvertToChar());
-      if (back != byTarget.end()) out = back->second;
+    for (std::size_t i : order) {
+      if (key == Key::kSource) {
+        const auto found = table.bySource.find(records.sources[i]);
+        bool outdated = false;
+        if (found != table.bySource.end()) {
+          out = found->second.target;
+          outdated = found->second.date < records.dates[i];
+        }
+        benchmark::DoNotOptimize(outdated);
+      } else {
+        const auto found = table.byTarget.find(records.targets[i]);
+        if (found != table.byTarget.end()) out = SourceOf(found->second);
+      }
       benchmark::DoNotOptimize(out);
     }
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_VersioningWriteAndReadBack)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VersioningStoreAndLocate)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnorderedMapStoreAndLocate)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond);
+// One iteration stores every record into an empty table; the counter gives the bytes the table
+// holds per record once it is full.
+void StoreVelmora(benchmark::State& state) {
+  const Records records(CountOf(state));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::size_t before = HeapInUse();
+    ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
+    StoreAll(*mapping, records);
+    bytes = HeapInUse() - before;
+    state.PauseTiming();
+    ORVMOVRVersioningMapping::DeleteInstance();
+    state.ResumeTiming();
+  }
+  state.counters["BytesPerRecord"] = static_cast<double>(bytes) / static_cast<double>(records.size());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <class Table>
+void StoreBaseline(benchmark::State& state) {
+  const Records records(CountOf(state));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::size_t before = HeapInUse();
+    auto* table = new Table;
+    StoreAll(*table, records);
+    bytes = HeapInUse() - before;
+    state.PauseTiming();
+    delete table;
+    state.ResumeTiming();
+  }
+  state.counters["BytesPerRecord"] = static_cast<double>(bytes) / static_cast<double>(records.size());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+struct LocateWork {
+  const char* name;
+  Key key;
+  bool shuffled;
+};
+
+const bool registered = [] {
+  const LocateWork works[] = {
+      {"VersioningLocateSource", Key::kSource, false},
+      {"VersioningLocateSourceShuffled", Key::kSource, true},
+      {"VersioningLocateTarget", Key::kTarget, false},
+      {"VersioningLocateTargetShuffled", Key::kTarget, true},
+  };
+  for (const LocateWork& work : works) {
+    const std::string name = work.name;
+    benchmark::RegisterBenchmark((name + "/Velmora").c_str(), LocateVelmora, work.key, work.shuffled)
+        ->Apply(versioning_bench::TableSizes);
+    benchmark::RegisterBenchmark((name + "/StdUnorderedMap").c_str(), LocateBaseline<StdTable>, work.key,
+                                 work.shuffled)
+        ->Apply(versioning_bench::TableSizes);
+    benchmark::RegisterBenchmark((name + "/AbslFlatHashMap").c_str(), LocateBaseline<AbslTable>, work.key,
+                                 work.shuffled)
+        ->Apply(versioning_bench::TableSizes);
+  }
+  benchmark::RegisterBenchmark("VersioningStore/Velmora", StoreVelmora)->Apply(versioning_bench::TableSizes);
+  benchmark::RegisterBenchmark("VersioningStore/StdUnorderedMap", StoreBaseline<StdTable>)
+      ->Apply(versioning_bench::TableSizes);
+  benchmark::RegisterBenchmark("VersioningStore/AbslFlatHashMap", StoreBaseline<AbslTable>)
+      ->Apply(versioning_bench::TableSizes);
+  return true;
+}();
 
 }  // namespace

@@ -1,22 +1,82 @@
-// The versioning table's record: construction and freeing of its three strings.
+// The versioning table's record: its one allocation, holding the record and its three texts.
 #include "velmora/versioning/internal/ifc_mapping_data.h"
 
-#include <utility>
+#include <cstring>
+#include <limits>
+#include <new>
 
-IFCMappingData::IFCMappingData() : SourceID(nullptr), ModificationDate(nullptr), TargetID(nullptr) {}
+namespace velmora {
+namespace versioning {
 
-// Delegating first makes the record whole before any allocation, so if one of them throws the
-// destructor frees those already made.
-IFCMappingData::IFCMappingData(ORVUnicodeString sourceId, ORVUnicodeString modificationDate,
-                               ORVUnicodeString targetId)
-    : IFCMappingData() {
-  SourceID = new ORVUnicodeString(std::move(sourceId));
-  ModificationDate = new ORVUnicodeString(std::move(modificationDate));
-  TargetID = new ORVUnicodeString(std::move(targetId));
+std::uint32_t KeyHash(std::string_view text) {
+  // FNV-1a, with the one value the string's hash gives up, so that a record's key and a caller's
+  // string of the same text land in the same bucket.
+  std::uint32_t key = 2166136261u;
+  for (char c : text) {
+    key ^= static_cast<unsigned char>(c);
+    key *= 16777619u;
+  }
+  return key == 0xFFFFFFFFu ? 0xFFFFFFFEu : key;
 }
 
-IFCMappingData::~IFCMappingData() {
-  delete SourceID;
-  delete ModificationDate;
-  delete TargetID;
+namespace {
+
+// The key of text, which is a caller's string or a record's own copy.
+RecordKey KeyOf(const char* text, std::size_t length) {
+  return RecordKey{text, static_cast<std::uint32_t>(length), KeyHash(std::string_view(text, length))};
+}
+
+// Copies text and its NUL to out; returns where the copy starts.
+const char* CopyText(char*& out, std::string_view text) {
+  char* start = out;
+  std::memcpy(out, text.data(), text.size());
+  out[text.size()] = '\0';
+  out += text.size() + 1;
+  return start;
+}
+
+}  // namespace
+
+}  // namespace versioning
+}  // namespace velmora
+
+using velmora::versioning::KeyOf;
+using velmora::versioning::RecordKey;
+
+IFCMappingData* IFCMappingData::Create(std::string_view sourceId, std::string_view modificationDate,
+                                       std::string_view targetId) {
+  constexpr std::size_t kLongest = std::numeric_limits<std::uint32_t>::max();
+  if (sourceId.size() > kLongest || modificationDate.size() > kLongest || targetId.size() > kLongest) {
+    throw std::bad_alloc();
+  }
+  const std::size_t textBytes = sourceId.size() + modificationDate.size() + targetId.size() + 3;
+  void* block = ::operator new(sizeof(IFCMappingData) + textBytes);
+  char* out = static_cast<char*>(block) + sizeof(IFCMappingData);
+  const char* source = velmora::versioning::CopyText(out, sourceId);
+  const char* date = velmora::versioning::CopyText(out, modificationDate);
+  const char* target = velmora::versioning::CopyText(out, targetId);
+  auto* record = new (block) IFCMappingData(KeyOf(source, sourceId.size()), KeyOf(target, targetId.size()));
+  record->date_ = date;
+  record->dateLength_ = static_cast<std::uint32_t>(modificationDate.size());
+  return record;
+}
+
+IFCMappingData* IFCMappingData::Create(const ORVUnicodeString& sourceId, const ORVUnicodeString& modificationDate,
+                                       const ORVUnicodeString& targetId) {
+  using velmora::versioning::ViewOf;
+  return Create(ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId));
+}
+
+void IFCMappingData::Free(IFCMappingData* record) {
+  if (record == nullptr) return;
+  record->~IFCMappingData();
+  ::operator delete(record);
+}
+
+IFCMappingData IFCMappingData::ProbeBySource(std::string_view sourceId) {
+  return IFCMappingData(KeyOf(sourceId.data(), sourceId.size()), RecordKey{nullptr, 0, 0});
+}
+
+IFCMappingData IFCMappingData::ProbeByTarget(std::string_view targetId) {
+  return IFCMappingData(RecordKey{nullptr, 0, 0}, KeyOf(targetId.data(), targetId.size()));
 }

@@ -1,4 +1,5 @@
-// Placing, unlinking and freeing records of the versioning table's two indexes.
+// The versioning table's two indexes: their functions, placing records into them, taking
+// records out and freeing them.
 #include "velmora/versioning/internal/record_tables.h"
 
 #include <cstdio>
@@ -8,92 +9,116 @@ namespace versioning {
 
 namespace {
 
-// Inserts record into table, discarding first the record stored there with the same key.
-// Returns Insert's answer for record: 1 inserted, -1 failed (0 only if the discard did not make
-// room, which an index that keeps its keys unique never does).
-int InsertReplacing(ORVSysSimpleHashTable* table, ORVSysSimpleHashTable* source, ORVSysSimpleHashTable* target,
-                    IFCMappingData* record) {
-  int result = table->Insert(record);
-  if (result == 0) {
-    Discard(source, target, static_cast<IFCMappingData*>(table->Locate(record)));
-    result = table->Insert(record);
-  }
-  return result;
+// The hash and the comparison by the key that key picks out of a record, written once for both
+// indexes.
+template <const RecordKey& (IFCMappingData::*key)() const>
+unsigned int HashBy(void* element) {
+  const auto* record = static_cast<const IFCMappingData*>(element);
+  if (record == nullptr || !(record->*key)().IsKey()) return 0xFFFFFFFFu;
+  return (record->*key)().hash;
+}
+
+template <const RecordKey& (IFCMappingData::*key)() const>
+int CompareBy(void* stored, void* probe) {
+  const auto* first = static_cast<const IFCMappingData*>(stored);
+  const auto* second = static_cast<const IFCMappingData*>(probe);
+  if (first == nullptr || second == nullptr) return -1;
+  return (first->*key)() == (second->*key)() ? 1 : 0;
 }
 
 }  // namespace
 
 void ReportInsertFailed() { std::printf("\n Insert Failed for following input token"); }
 
-bool HoldsRecord(const ORVSysSimpleHashTable* table, IFCMappingData* record) {
-  return table != nullptr && record != nullptr && table->Locate(record) == record;
+unsigned int RecordTables::HashBySource(void* record) { return HashBy<&IFCMappingData::SourceID>(record); }
+unsigned int RecordTables::HashByTarget(void* record) { return HashBy<&IFCMappingData::TargetID>(record); }
+int RecordTables::CompareBySource(void* stored, void* probe) {
+  return CompareBy<&IFCMappingData::SourceID>(stored, probe);
+}
+int RecordTables::CompareByTarget(void* stored, void* probe) {
+  return CompareBy<&IFCMappingData::TargetID>(stored, probe);
 }
 
-void Unlink(ORVSysSimpleHashTable* source, ORVSysSimpleHashTable* target, IFCMappingData* record) {
-  // Check identity first: an index that does not hold record may hold another with its key.
-  if (HoldsRecord(source, record)) source->Remove(record);
-  if (HoldsRecord(target, record)) target->Remove(record);
+RecordTables::RecordTables() : source_(0, HashBySource, CompareBySource), target_(0, HashByTarget, CompareByTarget) {}
+
+RecordTables::~RecordTables() {
+  // A record may sit in one index only (an insertion into the other failed or found its key
+  // taken): free those of the target index that the source index does not hold, then all of
+  // the source index's.
+  const int targets = target_.Size();
+  for (int i = 0; i < targets; ++i) {
+    auto* record = static_cast<IFCMappingData*>(target_.Get(i));
+    if ((record->held_ & IFCMappingData::kInSource) == 0) IFCMappingData::Free(record);
+  }
+  const int sources = source_.Size();
+  for (int i = 0; i < sources; ++i) IFCMappingData::Free(static_cast<IFCMappingData*>(source_.Get(i)));
 }
 
-void Discard(ORVSysSimpleHashTable* source, ORVSysSimpleHashTable* target, IFCMappingData* record) {
-  if (record == nullptr) return;
-  Unlink(source, target, record);
-  delete record;
+IFCMappingData* RecordTables::FindBySource(std::string_view sourceId) const {
+  IFCMappingData probe = IFCMappingData::ProbeBySource(sourceId);
+  return static_cast<IFCMappingData*>(source_.Locate(&probe));
 }
 
-HRESULT PlaceRecord(ORVSysSimpleHashTable* source, ORVSysSimpleHashTable* target, IFCMappingData* record,
-                    PlacingForm form) {
-  bool placed = false;
-  if (source != nullptr) {
-    if (InsertReplacing(source, source, target, record) == 1) {
-      placed = true;
-    } else if (form == PlacingForm::kStore) {
+IFCMappingData* RecordTables::FindByTarget(std::string_view targetId) const {
+  IFCMappingData probe = IFCMappingData::ProbeByTarget(targetId);
+  return static_cast<IFCMappingData*>(target_.Locate(&probe));
+}
+
+int RecordTables::Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held) {
+  const int result = index.Insert(record);
+  if (result == 1) record->held_ |= held;
+  return result;
+}
+
+int RecordTables::InsertReplacing(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held) {
+  int result = Insert(index, record, held);
+  if (result == 0) {
+    Discard(static_cast<IFCMappingData*>(index.Locate(record)));
+    result = Insert(index, record, held);
+  }
+  return result;
+}
+
+HRESULT RecordTables::Place(IFCMappingData* record, PlacingForm form) {
+  if (InsertReplacing(source_, record, IFCMappingData::kInSource) != 1) {
+    if (form == PlacingForm::kStore) {
       ReportInsertFailed();
-      delete record;
+      IFCMappingData::Free(record);
       return E_FAIL;
-    } else {
-      std::printf("\n Insert Failed for following input token %s", record->SourceID->ConvertToChar());
     }
+    std::printf("\n Insert Failed for following input token %s", record->SourceID().text);
   }
   bool failed = false;
-  if (target != nullptr) {
-    if (InsertReplacing(target, source, target, record) == 1) {
-      placed = true;
-    } else {
-      ReportInsertFailed();
-      failed = true;
-    }
+  if (InsertReplacing(target_, record, IFCMappingData::kInTarget) != 1) {
+    ReportInsertFailed();
+    failed = true;
   }
-  if (!placed) {
-    delete record;
+  if (record->held_ == 0) {
+    IFCMappingData::Free(record);
     return E_FAIL;
   }
   return failed && form == PlacingForm::kStore ? E_FAIL : S_OK;
 }
 
-void FreeAllRecords(ORVSysSimpleHashTable* source, ORVSysSimpleHashTable* target) {
-  // A record may sit in one index only (an insertion into the other failed or found its key
-  // taken): free those of the target index that the source index does not hold, then all of the
-  // source index's.
-  if (target != nullptr) {
-    const int size = target->Size();
-    for (int i = 0; i < size; ++i) {
-      auto* record = static_cast<IFCMappingData*>(target->Get(i));
-      if (!HoldsRecord(source, record)) delete record;
-    }
-    target->RemoveAll();
-  }
-  if (source != nullptr) {
-    const int size = source->Size();
-    for (int i = 0; i < size; ++i) delete static_cast<IFCMappingData*>(source->Get(i));
-    source->RemoveAll();
-  }
+bool RecordTables::InsertKeeping(IFCMappingData* record) {
+  int inserted = Insert(source_, record, IFCMappingData::kInSource);
+  if (inserted != -1) inserted = Insert(target_, record, IFCMappingData::kInTarget);
+  if (inserted == -1) ReportInsertFailed();
+  if (record->held_ == 0) IFCMappingData::Free(record);
+  return inserted != -1;
 }
 
-bool IsRepresentationId(const ORVUnicodeString& sourceId) { return sourceId.SearchSubString("REP:", 0, 1) >= 0; }
+void RecordTables::Unlink(IFCMappingData* record) {
+  if (record == nullptr) return;
+  // The index holds this very record, so the element equal to it is the record itself.
+  if ((record->held_ & IFCMappingData::kInSource) != 0) source_.Remove(record);
+  if ((record->held_ & IFCMappingData::kInTarget) != 0) target_.Remove(record);
+  record->held_ = 0;
+}
 
-IFCMappingData* Find(const ORVSysSimpleHashTable* table, KeyProbe& probe) {
-  return table == nullptr ? nullptr : static_cast<IFCMappingData*>(table->Locate(probe.get()));
+void RecordTables::Discard(IFCMappingData* record) {
+  Unlink(record);
+  IFCMappingData::Free(record);
 }
 
 }  // namespace versioning

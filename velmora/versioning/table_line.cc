@@ -6,34 +6,30 @@ namespace versioning {
 
 namespace {
 
-constexpr char kSeparator[] = "    ";
-constexpr std::string::size_type kSeparatorLength = sizeof(kSeparator) - 1;
+constexpr std::string_view kSeparator = "    ";
 
 }  // namespace
 
-IFCMappingData* RecordFromLine(std::string& line) {
-  if (line.find('\0') != std::string::npos) return nullptr;
+IFCMappingData* RecordFromLine(std::string_view line) {
+  if (line.find('\0') != std::string_view::npos) return nullptr;
   // Only an actual line end goes, then the carriage return of a "\r\n" one.
-  if (!line.empty() && line.back() == '\n') line.pop_back();
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  const std::string::size_type first = line.find(kSeparator);
-  if (first == std::string::npos) return nullptr;
-  const std::string::size_type second = line.find(kSeparator, first + kSeparatorLength);
-  if (second == std::string::npos) return nullptr;
-  // End the first two fields in place, so each field is read straight from the line.
-  line[first] = '\0';
-  line[second] = '\0';
-  const char* text = line.c_str();
-  return new IFCMappingData(text, text + first + kSeparatorLength, text + second + kSeparatorLength);
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::size_t first = line.find(kSeparator);
+  if (first == std::string_view::npos) return nullptr;
+  const std::size_t dateStart = first + kSeparator.size();
+  const std::size_t second = line.find(kSeparator, dateStart);
+  if (second == std::string_view::npos) return nullptr;
+  return IFCMappingData::Create(line.substr(0, first), line.substr(dateStart, second - dateStart),
+                                line.substr(second + kSeparator.size()));
 }
 
-void AppendTableLine(std::string& out, const ORVUnicodeString& sourceId, const char* date,
-                     const ORVUnicodeString& targetId) {
-  out.append(sourceId.ConvertToChar(), static_cast<std::string::size_type>(sourceId.GetLengthInChar()));
+void AppendTableLine(std::string& out, std::string_view sourceId, std::string_view date, std::string_view targetId) {
+  out.append(sourceId);
   out.append(kSeparator);
   out.append(date);
   out.append(kSeparator);
-  out.append(targetId.ConvertToChar(), static_cast<std::string::size_type>(targetId.GetLengthInChar()));
+  out.append(targetId);
   out.push_back('\n');
 }
 

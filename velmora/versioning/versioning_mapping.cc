@@ -1,22 +1,21 @@
-// The versioning singleton: its life, its two indexes and the operations on records. The table
+// The versioning singleton: its life, its tables and the operations on records. The table
 // file's reader and writer are in versioning_table_file.cc.
 #include "velmora/versioning/versioning_mapping.h"
+
+#include <string_view>
 
 #include "velmora/binding/private/meta_builders.h"
 #include "velmora/versioning/internal/record_tables.h"
 
-using velmora::versioning::Discard;
-using velmora::versioning::Find;
-using velmora::versioning::HoldsRecord;
 using velmora::versioning::IsRepresentationId;
-using velmora::versioning::KeyProbe;
-using velmora::versioning::PlaceRecord;
 using velmora::versioning::PlacingForm;
-using velmora::versioning::Unlink;
+using velmora::versioning::RecordTables;
+using velmora::versioning::ViewOf;
 
 VELMORA_DEFINE_CLASS_IDENTITY(ORVMOVRVersioningMapping)
 
 ORVMOVRVersioningMapping* ORVMOVRVersioningMapping::_Instance = nullptr;
+RecordTables* ORVMOVRVersioningMapping::_Tables = nullptr;
 ORVSysSimpleHashTable* ORVMOVRVersioningMapping::pHash_SourceID_ModificationDate = nullptr;
 ORVSysSimpleHashTable* ORVMOVRVersioningMapping::pHash_TargetID_SourceID = nullptr;
 
@@ -27,36 +26,19 @@ constexpr std::int32_t kStateUnknown = -1;
 constexpr std::int32_t kStateUpToDate = 0;
 constexpr std::int32_t kStateOutdated = 1;
 
-// Hash and equality by the key that key picks out of a record, written once for both indexes.
-template <ORVUnicodeString* IFCMappingData::*key>
-unsigned int HashBy(void* element) {
-  const auto* record = static_cast<const IFCMappingData*>(element);
-  if (record == nullptr || record->*key == nullptr) return 0xFFFFFFFFu;
-  return (record->*key)->ComputeHashKey();
-}
-
-template <ORVUnicodeString* IFCMappingData::*key>
-int CompareBy(void* stored, void* probe) {
-  const auto* first = static_cast<const IFCMappingData*>(stored);
-  const auto* second = static_cast<const IFCMappingData*>(probe);
-  if (first == nullptr || second == nullptr) return -1;
-  if (first->*key == nullptr || second->*key == nullptr) return 0;
-  return (first->*key)->Compare(*(second->*key)) == 2 ? 1 : 0;
-}
-
 }  // namespace
 
 unsigned int ORVMOVRVersioningMapping::IFCMappingData_GetHashKey_SourceID(void* record) {
-  return HashBy<&IFCMappingData::SourceID>(record);
+  return RecordTables::HashBySource(record);
 }
 unsigned int ORVMOVRVersioningMapping::IFCMappingData_GetHashKey_TargetID(void* record) {
-  return HashBy<&IFCMappingData::TargetID>(record);
+  return RecordTables::HashByTarget(record);
 }
 int ORVMOVRVersioningMapping::IFCMappingData_Compare_SourceID(void* stored, void* probe) {
-  return CompareBy<&IFCMappingData::SourceID>(stored, probe);
+  return RecordTables::CompareBySource(stored, probe);
 }
 int ORVMOVRVersioningMapping::IFCMappingData_Compare_TargetID(void* stored, void* probe) {
-  return CompareBy<&IFCMappingData::TargetID>(stored, probe);
+  return RecordTables::CompareByTarget(stored, probe);
 }
 
 ORVMOVRVersioningMapping::ORVMOVRVersioningMapping() : _FileHandle(0), _StoreState(kStateUnknown) {}
@@ -69,20 +51,18 @@ ORVMOVRVersioningMapping::~ORVMOVRVersioningMapping() {
 }
 
 void ORVMOVRVersioningMapping::DeleteTables() {
-  velmora::versioning::FreeAllRecords(pHash_SourceID_ModificationDate, pHash_TargetID_SourceID);
-  delete pHash_SourceID_ModificationDate;
   pHash_SourceID_ModificationDate = nullptr;
-  delete pHash_TargetID_SourceID;
   pHash_TargetID_SourceID = nullptr;
+  delete _Tables;
+  _Tables = nullptr;
 }
 
 ORVMOVRVersioningMapping* ORVMOVRVersioningMapping::CreateInstance() {
   if (_Instance == nullptr) _Instance = new ORVMOVRVersioningMapping;
   DeleteTables();
-  pHash_SourceID_ModificationDate =
-      new ORVSysSimpleHashTable(0, IFCMappingData_GetHashKey_SourceID, IFCMappingData_Compare_SourceID);
-  pHash_TargetID_SourceID =
-      new ORVSysSimpleHashTable(0, IFCMappingData_GetHashKey_TargetID, IFCMappingData_Compare_TargetID);
+  _Tables = new RecordTables;
+  pHash_SourceID_ModificationDate = &_Tables->Source();
+  pHash_TargetID_SourceID = &_Tables->Target();
   return _Instance;
 }
 
@@ -98,22 +78,22 @@ HRESULT ORVMOVRVersioningMapping::StoreElementInVersioningTable(const ORVUnicode
                                                                 const ORVUnicodeString& modificationDate,
                                                                 const ORVUnicodeString& targetId) {
   if (_StoreState == kStateUpToDate) return S_FALSE;
-  return PlaceRecord(pHash_SourceID_ModificationDate, pHash_TargetID_SourceID,
-                     new IFCMappingData(sourceId, modificationDate, targetId), PlacingForm::kStore);
+  if (_Tables == nullptr) return E_FAIL;
+  return _Tables->Place(IFCMappingData::Create(sourceId, modificationDate, targetId), PlacingForm::kStore);
 }
 
 HRESULT ORVMOVRVersioningMapping::LocateInputElementInVersioningTable(const ORVUnicodeString& sourceId,
                                                                       const ORVUnicodeString& currentDate,
                                                                       ORVUnicodeString& targetId) {
   // Decided before targetId is written: the caller may pass one string for both.
-  const bool representation = IsRepresentationId(sourceId);
+  const bool representation = IsRepresentationId(ViewOf(sourceId));
   HRESULT result = E_FAIL;
   std::int32_t state = kStateUnknown;
-  KeyProbe probe = KeyProbe::BySource(sourceId);
-  const IFCMappingData* record = Find(pHash_SourceID_ModificationDate, probe);
+  const IFCMappingData* record = _Tables != nullptr ? _Tables->FindBySource(ViewOf(sourceId)) : nullptr;
   if (record != nullptr) {
-    targetId = *record->TargetID;
-    const bool outdated = *record->ModificationDate < currentDate;
+    // Compared before targetId is written, for the same reason.
+    const bool outdated = record->ModificationDate() < ViewOf(currentDate);
+    targetId = record->TargetID().text;
     result = outdated ? S_FALSE : S_OK;
     state = outdated ? kStateOutdated : kStateUpToDate;
   }
@@ -124,50 +104,37 @@ HRESULT ORVMOVRVersioningMapping::LocateInputElementInVersioningTable(const ORVU
 
 HRESULT ORVMOVRVersioningMapping::LocateOutputElementInVersioningTable(const ORVUnicodeString& targetId,
                                                                        ORVUnicodeString& sourceId) {
-  KeyProbe probe = KeyProbe::ByTarget(targetId);
-  const IFCMappingData* record = Find(pHash_TargetID_SourceID, probe);
+  const IFCMappingData* record = _Tables != nullptr ? _Tables->FindByTarget(ViewOf(targetId)) : nullptr;
   if (record == nullptr) return E_FAIL;
-  sourceId = *record->SourceID;
+  sourceId = record->SourceID().text;
   return S_OK;
 }
 
 HRESULT ORVMOVRVersioningMapping::ReplaceElementFromTable(const ORVUnicodeString& currentTargetId,
                                                           const ORVUnicodeString& sourceId,
                                                           const ORVUnicodeString& newTargetId) {
-  ORVSysSimpleHashTable* source = pHash_SourceID_ModificationDate;
-  ORVSysSimpleHashTable* target = pHash_TargetID_SourceID;
-  if (source == nullptr || target == nullptr) return E_FAIL;
-  KeyProbe bySource = KeyProbe::BySource(sourceId);
-  KeyProbe byTarget = KeyProbe::ByTarget(currentTargetId);
-  IFCMappingData* ofSource = Find(source, bySource);
-  IFCMappingData* ofTarget = Find(target, byTarget);
+  if (_Tables == nullptr) return E_FAIL;
+  IFCMappingData* ofSource = _Tables->FindBySource(ViewOf(sourceId));
+  IFCMappingData* ofTarget = _Tables->FindByTarget(ViewOf(currentTargetId));
   // Both records leave both indexes, so neither index keeps a record freed below.
-  Unlink(source, target, ofSource);
-  Unlink(source, target, ofTarget);
-  const ORVUnicodeString date = ofTarget != nullptr ? *ofTarget->ModificationDate : ORVUnicodeString();
-  if (ofSource != ofTarget) delete ofSource;
-  delete ofTarget;
-
-  auto* record = new IFCMappingData(sourceId, date, newTargetId);
+  _Tables->Unlink(ofSource);
+  _Tables->Unlink(ofTarget);
+  // Made before the old records go: the date, or the caller's strings, may be theirs.
+  IFCMappingData* record = IFCMappingData::Create(
+      ViewOf(sourceId), ofTarget != nullptr ? ofTarget->ModificationDate() : std::string_view(), ViewOf(newTargetId));
+  if (ofSource != ofTarget) IFCMappingData::Free(ofSource);
+  IFCMappingData::Free(ofTarget);
   // An index that already holds the new record's key keeps its record; the new one goes without.
-  int inserted = source->Insert(record);
-  if (inserted != -1) inserted = target->Insert(record);
-  if (inserted == -1) velmora::versioning::ReportInsertFailed();
-  if (!HoldsRecord(source, record) && !HoldsRecord(target, record)) delete record;
-  return inserted == -1 ? E_FAIL : S_OK;
+  return _Tables->InsertKeeping(record) ? S_OK : E_FAIL;
 }
 
 HRESULT ORVMOVRVersioningMapping::DeleteElementFromTable(const ORVUnicodeString& targetId,
                                                          ORVUnicodeString& sourceId) {
-  ORVSysSimpleHashTable* source = pHash_SourceID_ModificationDate;
-  ORVSysSimpleHashTable* target = pHash_TargetID_SourceID;
-  if (source == nullptr && target == nullptr) return E_FAIL;
-  KeyProbe bySource = KeyProbe::BySource(sourceId);
-  KeyProbe byTarget = KeyProbe::ByTarget(targetId);
-  IFCMappingData* ofSource = Find(source, bySource);
-  IFCMappingData* ofTarget = Find(target, byTarget);
-  Discard(source, target, ofSource);
-  if (ofTarget != ofSource) Discard(source, target, ofTarget);
+  if (_Tables == nullptr) return E_FAIL;
+  IFCMappingData* ofSource = _Tables->FindBySource(ViewOf(sourceId));
+  IFCMappingData* ofTarget = _Tables->FindByTarget(ViewOf(targetId));
+  _Tables->Discard(ofSource);
+  if (ofTarget != ofSource) _Tables->Discard(ofTarget);
   return S_OK;
 }
 
@@ -177,12 +144,11 @@ HRESULT ORVMOVRVersioningMapping::NeedToStore(unsigned char& needToStore) {
 }
 
 HRESULT ORVMOVRVersioningMapping::GetListOFSourceUIDs(ORVListValORVUnicodeString& list) {
-  const ORVSysSimpleHashTable* source = pHash_SourceID_ModificationDate;
-  if (source == nullptr) return E_FAIL;
-  const int size = source->Size();
+  if (_Tables == nullptr) return E_FAIL;
+  const int size = _Tables->Size();
   for (int i = 0; i < size; ++i) {
-    const auto* record = static_cast<const IFCMappingData*>(source->Get(i));
-    if (!IsRepresentationId(*record->SourceID)) list.Append(*record->SourceID);
+    const IFCMappingData* record = _Tables->At(i);
+    if (!record->IsRepresentation()) list.Append(ORVUnicodeString(record->SourceID().text));
   }
   return list.Size() > 0 ? S_OK : E_FAIL;
 }

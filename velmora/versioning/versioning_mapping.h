@@ -25,6 +25,12 @@
 #include "velmora/platform/system/simple_hash_table.h"
 #include "velmora/platform/system/unicode_string.h"
 
+namespace velmora {
+namespace versioning {
+class RecordTables;
+}  // namespace versioning
+}  // namespace velmora
+
 // The versioning singleton. Every record is held by two indexes at once, one keyed by
 // SourceID and one by TargetID, so no two records share either key; lookups by either key are
 // single hash lookups. No operation throws: failures are results (S_OK 0, S_FALSE 1,
@@ -96,19 +102,23 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   ORVMOVRVersioningMapping();
   ~ORVMOVRVersioningMapping() override;
 
-  // Hash and equality of records by one key, for the two indexes: the hash is 0xFFFFFFFF for a
-  // null record or key, and the comparison answers 1 for equal keys, 0 for different or null
-  // keys, -1 for a null record.
+  // Hash and equality of records by one key, those of the two indexes: the hash is 0xFFFFFFFF
+  // for a null record or key, and the comparison answers 1 for equal keys, 0 for different or
+  // null keys, -1 for a null record.
   static unsigned int IFCMappingData_GetHashKey_SourceID(void* record);
   static unsigned int IFCMappingData_GetHashKey_TargetID(void* record);
   static int IFCMappingData_Compare_SourceID(void* stored, void* probe);
   static int IFCMappingData_Compare_TargetID(void* stored, void* probe);
 
-  // Frees every record of both tables, each once, and deletes the tables.
+  // Frees every record of the tables, each once, and deletes the tables.
   static void DeleteTables();
 
   static ORVMOVRVersioningMapping* _Instance;
-  // The source index (by SourceID) and the target index (by TargetID) over the same records.
+  // The two indexes over the records, null until the first CreateInstance and after
+  // DeleteInstance; they own the records.
+  static velmora::versioning::RecordTables* _Tables;
+  // The source index (by SourceID) and the target index (by TargetID) of _Tables, under the
+  // names by which they are known; null whenever _Tables is.
   static ORVSysSimpleHashTable* pHash_SourceID_ModificationDate;
   static ORVSysSimpleHashTable* pHash_TargetID_SourceID;
 

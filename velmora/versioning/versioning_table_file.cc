@@ -15,32 +15,31 @@
 
 using velmora::versioning::AppendTableLine;
 using velmora::versioning::AtomicFileWriter;
-using velmora::versioning::Find;
 using velmora::versioning::IsPlainNamePart;
-using velmora::versioning::IsRepresentationId;
-using velmora::versioning::KeyProbe;
 using velmora::versioning::kRepresentationDate;
 using velmora::versioning::NamesAFileHere;
+using velmora::versioning::RecordTables;
 using velmora::versioning::TableDirectory;
 using velmora::versioning::TableFilePath;
+using velmora::versioning::ViewOf;
 
 namespace {
 
 // Appends the lines of the representation records linked to element: the record whose TargetID
 // is the element's SourceID, then its "REP:TARGET:" partner (the same line again when the first
 // has no "REP:SOURCE:" in its SourceID, as stored files have it).
-void AppendLinkedRepresentationLines(std::string& lines, const IFCMappingData& element,
-                                     const ORVSysSimpleHashTable* source, const ORVSysSimpleHashTable* target) {
-  KeyProbe byTarget = KeyProbe::ByTarget(*element.SourceID);
-  const IFCMappingData* linked = Find(target, byTarget);
+void AppendLinkedRepresentationLines(std::string& lines, const IFCMappingData& element, const RecordTables& tables) {
+  const IFCMappingData* linked = tables.FindByTarget(element.SourceID().View());
   if (linked == nullptr) return;
-  AppendTableLine(lines, *linked->SourceID, kRepresentationDate, *element.SourceID);
-  ORVUnicodeString partnerId = *linked->SourceID;
+  AppendTableLine(lines, linked->SourceID().View(), kRepresentationDate, element.SourceID().View());
+  ORVUnicodeString partnerId(linked->SourceID().text);
   partnerId.ReplaceSubString("REP:SOURCE:", "REP:TARGET:");
-  KeyProbe bySource = KeyProbe::BySource(partnerId);
-  const IFCMappingData* partner = Find(source, bySource);
-  if (partner != nullptr) AppendTableLine(lines, partnerId, kRepresentationDate, *partner->TargetID);
+  const IFCMappingData* partner = tables.FindBySource(ViewOf(partnerId));
+  if (partner != nullptr) AppendTableLine(lines, ViewOf(partnerId), kRepresentationDate, partner->TargetID().View());
 }
+
+// Lines are handed to the file in pieces of about this many bytes rather than one by one.
+constexpr std::string::size_type kWritePiece = 64 * 1024;
 
 }  // namespace
 
@@ -57,8 +56,11 @@ HRESULT ORVMOVRVersioningMapping::CreateVersioningTable(const ORVUnicodeString& 
     while (ORVFEof(_FileHandle) != 0 && velmora::versioning::ReadWholeLine(_FileHandle, line)) {
       IFCMappingData* record = velmora::versioning::RecordFromLine(line);
       if (record == nullptr) continue;
-      velmora::versioning::PlaceRecord(pHash_SourceID_ModificationDate, pHash_TargetID_SourceID, record,
-                                       velmora::versioning::PlacingForm::kReader);
+      if (_Tables == nullptr) {
+        IFCMappingData::Free(record);
+        continue;
+      }
+      _Tables->Place(record, velmora::versioning::PlacingForm::kReader);
     }
     ORVFClose(_FileHandle);
     _FileHandle = 0;
@@ -69,10 +71,10 @@ HRESULT ORVMOVRVersioningMapping::CreateVersioningTable(const ORVUnicodeString& 
 
 void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name, unsigned char perElementFiles) {
   _FileHandle = 0;
-  const ORVSysSimpleHashTable* source = pHash_SourceID_ModificationDate;
-  if (source == nullptr) return;
+  if (_Tables == nullptr) return;
+  const RecordTables& tables = *_Tables;
   const std::string directory = TableDirectory("E:/");
-  const int size = source->Size();
+  const int size = tables.Size();
   std::printf("\n\n --------------------->>>   Nb ELEMS in the VERSIONING MAPPING TABLE = %d \n\n", size);
 
   const bool perElement = perElementFiles == 1;
@@ -81,14 +83,15 @@ void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name
   AtomicFileWriter file(_FileHandle);
   std::string lines;
   for (int i = 0; i < size; ++i) {
-    const auto* record = static_cast<const IFCMappingData*>(source->Get(i));
-    if (IsRepresentationId(*record->SourceID)) continue;
+    const IFCMappingData* record = tables.At(i);
+    if (record->IsRepresentation()) continue;
     if (perElement) {
       // The source id comes from the exchanged data: one that is not a plain name would put
       // the file elsewhere, and so would a file name that the system routes to a device or a
       // stream, so each counts as a file that cannot be opened.
-      if (!IsPlainNamePart(*record->SourceID)) continue;
-      const std::string elementPath = TableFilePath(directory, (name + *record->SourceID).ConvertToChar());
+      const ORVUnicodeString sourceId(record->SourceID().text);
+      if (!IsPlainNamePart(sourceId)) continue;
+      const std::string elementPath = TableFilePath(directory, (name + sourceId).ConvertToChar());
       if (!NamesAFileHere(elementPath)) continue;
       file.Open(elementPath);
     } else if (!file.IsOpen()) {
@@ -96,11 +99,16 @@ void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name
       file.Open(tablePath);
     }
     if (!file.IsOpen()) continue;
-    lines.clear();
-    AppendTableLine(lines, *record->SourceID, record->ModificationDate->ConvertToChar(), *record->TargetID);
-    if (withRepresentations) AppendLinkedRepresentationLines(lines, *record, source, pHash_TargetID_SourceID);
-    file.Write(lines);
+    AppendTableLine(lines, record->SourceID().View(), record->ModificationDate(), record->TargetID().View());
+    if (withRepresentations) AppendLinkedRepresentationLines(lines, *record, tables);
+    if (perElement || lines.size() >= kWritePiece) {
+      file.Write(lines);
+      lines.clear();
+    }
     if (perElement) file.Commit();
   }
-  if (file.IsOpen()) file.Commit();
+  if (file.IsOpen()) {
+    file.Write(lines);
+    file.Commit();
+  }
 }

@@ -1,9 +1,9 @@
 // The platform's file services: text files read or written line by line through a handle, and
 // deleting, renaming and testing files by path.
 //
-// A handle is an unsigned 32-bit number naming an open file in a process-wide table, which a
-// mutex guards, so several threads may use different handles at once (and the same one, each
-// call being whole). Handle 0 never names a file. Files open in binary: every byte, "\r\n"
+// A handle is an unsigned 32-bit number naming an open file in a process-wide table of at most
+// 65536 open files. Each file has its own lock, so several threads may use different handles at
+// once (and the same one, each call being whole). Handle 0 never names a file. Files open in binary: every byte, "\r\n"
 // included, passes unchanged on every system. Paths are narrow texts handed to the system as
 // they are; on Windows they are UTF-8, reach past 260 characters, and a file open for reading
 // may still be deleted or replaced by others. Failures answer an errno value, the one Linux

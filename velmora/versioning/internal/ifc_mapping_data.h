@@ -1,31 +1,92 @@
-// IFCMappingData (private to the module): one record of the versioning table, tying a source element's identifier and
-// its modification date to the identifier of the target object made from it.
+// IFCMappingData (private to the module): one record of the versioning table, tying a source
+// element's identifier and its modification date to the identifier of the target object made
+// from it.
 #ifndef VELMORA_VERSIONING_INTERNAL_IFC_MAPPING_DATA_H_
 #define VELMORA_VERSIONING_INTERNAL_IFC_MAPPING_DATA_H_
 
+#include <cstdint>
+#include <string_view>
+
 #include "velmora/platform/system/unicode_string.h"
 
-// A record that owns its three strings, each allocated on its own. Records live on the heap
-// and are held by pointer in the versioning table's two indexes, which share one record; the
-// table frees each of them once. A record whose SourceID contains "REP:" is a representation
-// record, every other one an element record.
-struct IFCMappingData {
-  // A record with no strings: a probe whose fields the caller points at borrowed strings and
-  // resets to null before it goes away.
-  IFCMappingData();
-  // A record owning the three texts given.
-  IFCMappingData(ORVUnicodeString sourceId, ORVUnicodeString modificationDate, ORVUnicodeString targetId);
-  // Frees the strings that are not null.
-  ~IFCMappingData();
+namespace velmora {
+namespace versioning {
+
+class RecordTables;
+
+// The text of a string, its length known.
+inline std::string_view ViewOf(const ORVUnicodeString& text) {
+  return std::string_view(text.ConvertToChar(), static_cast<std::size_t>(text.GetLengthInChar()));
+}
+
+// True for the SourceID of a representation record: it contains "REP:".
+inline bool IsRepresentationId(std::string_view sourceId) { return sourceId.find("REP:") != std::string_view::npos; }
+
+// The hash the indexes file a key under: ORVUnicodeString::ComputeHashKey of the same text.
+std::uint32_t KeyHash(std::string_view text);
+
+// A key of a record: where its text is, how long, and its hash, which the indexes compare before
+// the text. A key without text (null) is no key: it equals nothing.
+struct RecordKey {
+  const char* text;
+  std::uint32_t length;
+  std::uint32_t hash;
+
+  bool IsKey() const { return text != nullptr; }
+  std::string_view View() const { return std::string_view(text, length); }
+  bool operator==(const RecordKey& other) const {
+    return IsKey() && other.IsKey() && hash == other.hash && View() == other.View();
+  }
+};
+
+}  // namespace versioning
+}  // namespace velmora
+
+// A record and its three texts in one allocation, each text NUL-terminated. Records live on
+// the heap and are held by pointer in the versioning table's two indexes, which share one
+// record; the table frees each of them once. A record whose SourceID contains "REP:" is a
+// representation record, every other one an element record.
+class IFCMappingData {
+ public:
+  // A new record holding copies of the three texts; throws std::bad_alloc. Free it with Free.
+  static IFCMappingData* Create(std::string_view sourceId, std::string_view modificationDate,
+                                std::string_view targetId);
+  static IFCMappingData* Create(const ORVUnicodeString& sourceId, const ORVUnicodeString& modificationDate,
+                                const ORVUnicodeString& targetId);
+  // Frees a record made by Create; null is ignored.
+  static void Free(IFCMappingData* record);
+  // A copy would point at the texts of the original.
   IFCMappingData(const IFCMappingData&) = delete;
   IFCMappingData& operator=(const IFCMappingData&) = delete;
 
+  // A record that only borrows its keys, to look up by a key without copying it; a probe by one
+  // key has no other. Its texts must outlive it.
+  static IFCMappingData ProbeBySource(std::string_view sourceId);
+  static IFCMappingData ProbeByTarget(std::string_view targetId);
+
   // Identifier of the source element; key of the source index.
-  ORVUnicodeString* SourceID;
+  const velmora::versioning::RecordKey& SourceID() const { return source_; }
   // Modification date of the source element when the record was stored, compared as text.
-  ORVUnicodeString* ModificationDate;
+  std::string_view ModificationDate() const { return std::string_view(date_, dateLength_); }
   // Identifier of the target object; key of the target index.
-  ORVUnicodeString* TargetID;
+  const velmora::versioning::RecordKey& TargetID() const { return target_; }
+
+  // True for a representation record: its SourceID contains "REP:".
+  bool IsRepresentation() const { return velmora::versioning::IsRepresentationId(source_.View()); }
+
+ private:
+  IFCMappingData(velmora::versioning::RecordKey source, velmora::versioning::RecordKey target)
+      : source_(source), target_(target) {}
+
+  // The indexes that hold the record, so that taking it out of them needs no look-up.
+  friend class velmora::versioning::RecordTables;
+  enum Held : std::uint8_t { kInSource = 1, kInTarget = 2 };
+
+  velmora::versioning::RecordKey source_;
+  velmora::versioning::RecordKey target_;
+  const char* date_ = "";
+  std::uint32_t dateLength_ = 0;
+  std::uint8_t held_ = 0;
 };
 
 #endif  // VELMORA_VERSIONING_INTERNAL_IFC_MAPPING_DATA_H_

@@ -1,8 +1,11 @@
-// The two indexes of the versioning table over one set of records: placing a record so that it
-// is the only one with its SourceID and the only one with its TargetID, and taking records out
-// of both indexes so that no index ever keeps a record that was freed.
+// RecordTables: the versioning table's two indexes over one set of records, one by SourceID and
+// one by TargetID, with their hash and compare functions. It places a record so that it is the
+// only one with its SourceID and the only one with its TargetID, takes records out of both
+// indexes so that no index ever keeps a record that was freed, and frees each record once.
 #ifndef VELMORA_VERSIONING_INTERNAL_RECORD_TABLES_H_
 #define VELMORA_VERSIONING_INTERNAL_RECORD_TABLES_H_
+
+#include <string_view>
 
 #include "velmora/platform/system/com_types.h"
 #include "velmora/platform/system/simple_hash_table.h"
@@ -19,57 +22,65 @@ enum class PlacingForm { kStore, kReader };
 // Writes "\n Insert Failed for following input token" on standard output.
 void ReportInsertFailed();
 
-// True when table holds this very record, not merely one with an equal key.
-bool HoldsRecord(const ORVSysSimpleHashTable* table, IFCMappingData* record);
-
-// Takes record out of each index that holds this very record. Null tables and records are
-// ignored. The record is not freed.
-void Unlink(ORVSysSimpleHashTable* source, ORVSysSimpleHashTable* target, IFCMappingData* record);
-
-// Unlinks record and frees it.
-void Discard(ORVSysSimpleHashTable* source, ORVSysSimpleHashTable* target, IFCMappingData* record);
-
-// Inserts record into the source index, then into the target index; a record already stored
-// with the same key is discarded first. The record is always taken over: it ends in at least one
-// index or is freed. S_OK when at least one index took it; E_FAIL when no index exists or, in
-// the store form, an insertion failed (the message is written; a record that made it into the
-// source index stays there).
-HRESULT PlaceRecord(ORVSysSimpleHashTable* source, ORVSysSimpleHashTable* target, IFCMappingData* record,
-                    PlacingForm form);
-
-// Frees every record held by either index, each once, and empties both.
-void FreeAllRecords(ORVSysSimpleHashTable* source, ORVSysSimpleHashTable* target);
-
-// True for a representation record: its SourceID contains "REP:".
-bool IsRepresentationId(const ORVUnicodeString& sourceId);
-
-// A record that only borrows its keys, to look up by a key without copying it.
-class KeyProbe {
+class RecordTables {
  public:
-  static KeyProbe BySource(const ORVUnicodeString& sourceId) { return KeyProbe(&sourceId, nullptr); }
-  static KeyProbe ByTarget(const ORVUnicodeString& targetId) { return KeyProbe(nullptr, &targetId); }
-  KeyProbe(const KeyProbe&) = delete;
-  KeyProbe& operator=(const KeyProbe&) = delete;
-  // The borrowed keys must not be freed with the record.
-  ~KeyProbe() {
-    record_.SourceID = nullptr;
-    record_.TargetID = nullptr;
-  }
+  // Two empty indexes (initial dimension 0).
+  RecordTables();
+  // Frees every record held by either index, each once.
+  ~RecordTables();
+  RecordTables(const RecordTables&) = delete;
+  RecordTables& operator=(const RecordTables&) = delete;
 
-  IFCMappingData* get() { return &record_; }
+  // The functions the indexes are built with, over untyped records. Hash: the key's hash
+  // (ORVUnicodeString::ComputeHashKey of its text), 0xFFFFFFFF for a null record or a record
+  // without that key. Compare: 1 for equal keys, 0 for different keys or a record without the
+  // key, -1 for a null record.
+  static unsigned int HashBySource(void* record);
+  static unsigned int HashByTarget(void* record);
+  static int CompareBySource(void* stored, void* probe);
+  static int CompareByTarget(void* stored, void* probe);
+
+  // The index by SourceID, whose order is the table's enumeration order, and the index by
+  // TargetID.
+  ORVSysSimpleHashTable& Source() { return source_; }
+  ORVSysSimpleHashTable& Target() { return target_; }
+
+  // The number of records of the source index, and the one at position (0 to Size() - 1) in
+  // insertion order.
+  int Size() const { return source_.Size(); }
+  const IFCMappingData* At(int position) const { return static_cast<const IFCMappingData*>(source_.Get(position)); }
+
+  // The record with this SourceID or TargetID, or null.
+  IFCMappingData* FindBySource(std::string_view sourceId) const;
+  IFCMappingData* FindByTarget(std::string_view targetId) const;
+
+  // Inserts record into the source index, then into the target index; a record already stored
+  // with the same key is discarded first. The record is always taken over: it ends in at least
+  // one index or is freed. S_OK when at least one index took it; E_FAIL when, in the store form,
+  // an insertion failed (the message is written; a record that made it into the source index
+  // stays there).
+  HRESULT Place(IFCMappingData* record, PlacingForm form);
+  // Inserts record into the source index, then into the target index, where a record already
+  // stored with the same key stays and the new one goes without. The record is taken over (freed
+  // when no index took it). False when an insertion failed (the message is written; after a
+  // failure in the source index the target index is not tried).
+  bool InsertKeeping(IFCMappingData* record);
+
+  // Takes record out of each index that holds this very record. Null is ignored; the record is
+  // not freed.
+  void Unlink(IFCMappingData* record);
+  // Unlinks record and frees it.
+  void Discard(IFCMappingData* record);
 
  private:
-  // The keys are only read through the probe; the record type has no const-key form.
-  KeyProbe(const ORVUnicodeString* sourceId, const ORVUnicodeString* targetId) {
-    record_.SourceID = const_cast<ORVUnicodeString*>(sourceId);
-    record_.TargetID = const_cast<ORVUnicodeString*>(targetId);
-  }
+  // Inserts record into one index: 1 inserted, 0 a record with its key is stored, -1 failed.
+  int Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held);
+  // Inserts record, discarding first the record stored there with the same key.
+  int InsertReplacing(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held);
 
-  IFCMappingData record_;
+  ORVSysSimpleHashTable source_;
+  ORVSysSimpleHashTable target_;
 };
-
-// The record of table whose key equals that of probe, or null (also for a null table).
-IFCMappingData* Find(const ORVSysSimpleHashTable* table, KeyProbe& probe);
 
 }  // namespace versioning
 }  // namespace velmora

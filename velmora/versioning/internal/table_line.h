@@ -4,6 +4,7 @@
 #define VELMORA_VERSIONING_INTERNAL_TABLE_LINE_H_
 
 #include <string>
+#include <string_view>
 
 #include "velmora/versioning/internal/ifc_mapping_data.h"
 
@@ -13,16 +14,14 @@ namespace versioning {
 // The date written on the representation lines, whose own dates are not kept.
 constexpr char kRepresentationDate[] = "0000000000";
 
-// The record of one line read from the file, its line end ("\n", then "\r") included or not;
-// line serves as scratch space. SourceID is everything before the first "    " (empty when the
+// The record of one line read from the file, its line end ("\n", then "\r") included or not. SourceID is everything before the first "    " (empty when the
 // line starts with it), ModificationDate what lies between it and the next "    ", and TargetID
 // the rest without the line end. Null for a line to skip: one with fewer than two separators,
 // or holding a NUL byte (no field could carry it, so the line is not one this table wrote).
-IFCMappingData* RecordFromLine(std::string& line);
+IFCMappingData* RecordFromLine(std::string_view line);
 
 // Appends the line of (sourceId, date, targetId), line end included, to out.
-void AppendTableLine(std::string& out, const ORVUnicodeString& sourceId, const char* date,
-                     const ORVUnicodeString& targetId);
+void AppendTableLine(std::string& out, std::string_view sourceId, std::string_view date, std::string_view targetId);
 
 }  // namespace versioning
 }  // namespace velmora

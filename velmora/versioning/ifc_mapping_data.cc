@@ -61,12 +61,6 @@ IFCMappingData* IFCMappingData::Create(std::string_view sourceId, std::string_vi
   return record;
 }
 
-IFCMappingData* IFCMappingData::Create(const ORVUnicodeString& sourceId, const ORVUnicodeString& modificationDate,
-                                       const ORVUnicodeString& targetId) {
-  using velmora::versioning::ViewOf;
-  return Create(ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId));
-}
-
 void IFCMappingData::Free(IFCMappingData* record) {
   if (record == nullptr) return;
   record->~IFCMappingData();

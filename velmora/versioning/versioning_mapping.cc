@@ -79,7 +79,7 @@ HRESULT ORVMOVRVersioningMapping::StoreElementInVersioningTable(const ORVUnicode
                                                                 const ORVUnicodeString& targetId) {
   if (_StoreState == kStateUpToDate) return S_FALSE;
   if (_Tables == nullptr) return E_FAIL;
-  return _Tables->Place(IFCMappingData::Create(sourceId, modificationDate, targetId), PlacingForm::kStore);
+  return _Tables->Place(IFCMappingData::Create(ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId)), PlacingForm::kStore);
 }
 
 HRESULT ORVMOVRVersioningMapping::LocateInputElementInVersioningTable(const ORVUnicodeString& sourceId,

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "velmora/testing/scratch_testing.h"
@@ -414,6 +415,96 @@ TEST_F(Files, FileThatAReaderHoldsOpenCanBeReplaced) {
   char buffer[32];
   EXPECT_EQ(9, ORVFGets(buffer, sizeof buffer, in));
   EXPECT_STREQ("old line\n", buffer);
+}
+
+// Lines of every length from 1 to 300 bytes, "\r\n" and NUL bytes among them, and one line
+// far longer than a block of the reader, so that line ends fall everywhere around the file
+// layer's block boundaries.
+std::string LinesAcrossBlocks() {
+  std::string bytes;
+  for (int i = 0; bytes.size() < 300000; ++i) {
+    if (i == 700) bytes += std::string(150000, 'L') + "\n";
+    const std::size_t length = static_cast<std::size_t>(i % 300) + 1;
+    std::string line(length, static_cast<char>('a' + i % 26));
+    if (i % 7 == 0) line[length / 2] = '\0';
+    line.back() = '\n';
+    if (i % 5 == 0 && length > 1) line[length - 2] = '\r';
+    bytes += line;
+  }
+  return bytes + "last line without end";
+}
+
+TEST_F(Files, LinesAcrossReadBlocksComeBackWhole) {
+  const std::string path = Path("blocks.txt");
+  const std::string bytes = LinesAcrossBlocks();
+  WriteBytes(path, bytes);
+  for (int size : {2, 257, 70000, 200000}) {
+    SCOPED_TRACE(size);
+    const unsigned int in = Open(path, "r");
+    std::vector<char> buffer(static_cast<std::size_t>(size));
+    std::string joined;
+    while (ORVFEof(in) != 0) {
+      const int count = ORVFGets(buffer.data(), size, in);
+      ASSERT_GT(count, 0);
+      const std::string piece(buffer.data(), static_cast<std::size_t>(count));
+      // A piece ends at its line end, at the buffer's limit, or at the end of the file.
+      const bool atLineEnd = piece.back() == '\n' && piece.find('\n') == piece.size() - 1;
+      const bool full = count == size - 1 && piece.find('\n') == std::string::npos;
+      EXPECT_TRUE(atLineEnd || full || joined.size() + piece.size() == bytes.size()) << joined.size();
+      EXPECT_EQ('\0', buffer[static_cast<std::size_t>(count)]);
+      joined += piece;
+    }
+    EXPECT_EQ(bytes, joined);
+    EXPECT_EQ(0, ORVFGets(buffer.data(), size, in));
+    EXPECT_EQ(0, Close(in));
+  }
+}
+
+TEST_F(Files, StaleHandleNeverReachesALaterFile) {
+  WriteBytes(Path("r.txt"), "data\n");
+  std::vector<unsigned int> closed;
+  char buffer[16];
+  for (int i = 0; i < 1000; ++i) {
+    const unsigned int handle = Open(Path("r.txt"), "r");
+    for (unsigned int old : closed) ASSERT_NE(old, handle);
+    ASSERT_EQ(0, Close(handle));
+    closed.push_back(handle);
+  }
+  // Every slot that those handles named now holds this file, or none.
+  const unsigned int live = Open(Path("r.txt"), "r");
+  for (unsigned int old : closed) {
+    ASSERT_EQ(0, ORVFEof(old));
+    ASSERT_EQ(0, ORVFGets(buffer, sizeof buffer, old));
+    ASSERT_NE(0, ORVFClose(old));
+  }
+  EXPECT_EQ(5, ORVFGets(buffer, sizeof buffer, live));
+}
+
+TEST_F(Files, ThreadsOpenReadAndCloseTheirOwnFilesAtOnce) {
+  constexpr int kThreads = 8;
+  std::vector<std::string> failures(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([this, t, &failures] {
+      const std::string path = Path(("thread" + std::to_string(t) + ".txt").c_str());
+      const std::string line = "thread " + std::to_string(t) + "\n";
+      char buffer[64];
+      for (int round = 0; round < 200 && failures[t].empty(); ++round) {
+        unsigned int out = 0;
+        if (ORVFOpen(path.c_str(), "w", out) != 0 || ORVFPuts(line.c_str(), out) != 0 || ORVFClose(out) != 0) {
+          failures[t] = "write failed";
+        }
+        unsigned int in = 0;
+        if (ORVFOpen(path.c_str(), "r", in) != 0) failures[t] = "open failed";
+        if (ORVFGets(buffer, sizeof buffer, in) != static_cast<int>(line.size()) || line != buffer) {
+          failures[t] = "read another file's line";
+        }
+        if (ORVFEof(in) != 0 || ORVFClose(in) != 0) failures[t] = "end or close failed";
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ("", failures[t]) << t;
 }
 
 }  // namespace

@@ -51,8 +51,6 @@ class IFCMappingData {
   // A new record holding copies of the three texts; throws std::bad_alloc. Free it with Free.
   static IFCMappingData* Create(std::string_view sourceId, std::string_view modificationDate,
                                 std::string_view targetId);
-  static IFCMappingData* Create(const ORVUnicodeString& sourceId, const ORVUnicodeString& modificationDate,
-                                const ORVUnicodeString& targetId);
   // Frees a record made by Create; null is ignored.
   static void Free(IFCMappingData* record);
   // A copy would point at the texts of the original.

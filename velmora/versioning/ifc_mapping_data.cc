@@ -29,7 +29,8 @@ RecordKey KeyOf(const char* text, std::size_t length) {
 // Copies text and its NUL to out; returns where the copy starts.
 const char* CopyText(char*& out, std::string_view text) {
   char* start = out;
-  std::memcpy(out, text.data(), text.size());
+  // An empty view may have no data at all.
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
   out[text.size()] = '\0';
   out += text.size() + 1;
   return start;

@@ -45,7 +45,8 @@ void StoreAll(ORVMOVRVersioningMapping& mapping, const Records& records) {
 
 template <class Table>
 void StoreAll(Table& table, const Records& records) {
-  for (std::size_t i = 0; i < records.size(); ++i) table.Place(records.sources[i], records.dates[i], records.targets[i]);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    table.Place(records.sources[i], records.dates[i], records.targets[i]);
 }
 
 // The source id a target map holds: std::unordered_map's points at the source key, the Swiss
@@ -154,8 +155,7 @@ const bool registered = [] {
     const std::string name = work.name;
     benchmark::RegisterBenchmark((name + "/Velmora").c_str(), LocateVelmora, work.key, work.shuffled)
         ->Apply(versioning_bench::TableSizes);
-    benchmark::RegisterBenchmark((name + "/StdUnorderedMap").c_str(), LocateBaseline<StdTable>, work.key,
-                                 work.shuffled)
+    benchmark::RegisterBenchmark((name + "/StdUnorderedMap").c_str(), LocateBaseline<StdTable>, work.key, work.shuffled)
         ->Apply(versioning_bench::TableSizes);
     benchmark::RegisterBenchmark((name + "/AbslFlatHashMap").c_str(), LocateBaseline<AbslTable>, work.key,
                                  work.shuffled)

@@ -36,8 +36,8 @@ struct Records {
       }
       char date[32];
       std::snprintf(date, sizeof(date), "2024-%02u-%02uT%02u:%02u:%02u", static_cast<unsigned>(i % 12 + 1),
-                    static_cast<unsigned>(i % 28 + 1), static_cast<unsigned>(i % 24),
-                    static_cast<unsigned>(i % 60), static_cast<unsigned>(i / 60 % 60));
+                    static_cast<unsigned>(i % 28 + 1), static_cast<unsigned>(i % 24), static_cast<unsigned>(i % 60),
+                    static_cast<unsigned>(i / 60 % 60));
       sources.push_back(source);
       dates.emplace_back(date);
       targets.push_back("#" + std::to_string(i + 1));

@@ -13,11 +13,7 @@ using velmora::versioning::KeyHash;
 
 TEST(RecordKeyHash, EqualsTheStringsOwnHash) {
   const std::string cases[] = {
-      "",
-      "a",
-      "2kLrTQ9Uz8Xw7Y6V5U4T3S",
-      "caf\xC3\xA9 \xFF\x80",
-      std::string(5000, 'x'),
+      "",       "a", "2kLrTQ9Uz8Xw7Y6V5U4T3S", "caf\xC3\xA9 \xFF\x80", std::string(5000, 'x'),
       "yCXcFk",  // its plain FNV-1a is 0xFFFFFFFF, the value both hashes give up
   };
   for (const std::string& text : cases) {
@@ -78,7 +74,7 @@ TEST(IFCMappingDataRecord, RepresentationRecordsHoldRepColonInTheirSourceId) {
     const char* source;
     bool representation;
   } cases[] = {
-      {"REP:SOURCE:k", true}, {"xREP:", true}, {"aREP:b", true}, {"REP", false},
+      {"REP:SOURCE:k", true}, {"xREP:", true},  {"aREP:b", true}, {"REP", false},
       {"rep:x", false},       {"RE P:", false}, {"", false},
   };
   for (const auto& c : cases) {

@@ -79,7 +79,8 @@ HRESULT ORVMOVRVersioningMapping::StoreElementInVersioningTable(const ORVUnicode
                                                                 const ORVUnicodeString& targetId) {
   if (_StoreState == kStateUpToDate) return S_FALSE;
   if (_Tables == nullptr) return E_FAIL;
-  return _Tables->Place(IFCMappingData::Create(ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId)), PlacingForm::kStore);
+  return _Tables->Place(IFCMappingData::Create(ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId)),
+                        PlacingForm::kStore);
 }
 
 HRESULT ORVMOVRVersioningMapping::LocateInputElementInVersioningTable(const ORVUnicodeString& sourceId,
@@ -128,8 +129,7 @@ HRESULT ORVMOVRVersioningMapping::ReplaceElementFromTable(const ORVUnicodeString
   return _Tables->InsertKeeping(record) ? S_OK : E_FAIL;
 }
 
-HRESULT ORVMOVRVersioningMapping::DeleteElementFromTable(const ORVUnicodeString& targetId,
-                                                         ORVUnicodeString& sourceId) {
+HRESULT ORVMOVRVersioningMapping::DeleteElementFromTable(const ORVUnicodeString& targetId, ORVUnicodeString& sourceId) {
   if (_Tables == nullptr) return E_FAIL;
   IFCMappingData* ofSource = _Tables->FindBySource(ViewOf(sourceId));
   IFCMappingData* ofTarget = _Tables->FindByTarget(ViewOf(targetId));

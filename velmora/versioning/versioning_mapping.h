@@ -20,8 +20,8 @@
 #include "velmora/binding/class_identity.h"
 #include "velmora/binding/export.h"
 #include "velmora/platform/runtime/base_unknown.h"
-#include "velmora/platform/system/com_types.h"
 #include "velmora/platform/runtime/list_values.h"
+#include "velmora/platform/system/com_types.h"
 #include "velmora/platform/system/simple_hash_table.h"
 #include "velmora/platform/system/unicode_string.h"
 

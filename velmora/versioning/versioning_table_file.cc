@@ -43,8 +43,7 @@ constexpr std::string::size_type kWritePiece = 64 * 1024;
 
 }  // namespace
 
-HRESULT ORVMOVRVersioningMapping::CreateVersioningTable(const ORVUnicodeString& name,
-                                                        ORVUnicodeString& exchangeType) {
+HRESULT ORVMOVRVersioningMapping::CreateVersioningTable(const ORVUnicodeString& name, ORVUnicodeString& exchangeType) {
   // Every first field is taken whole, for "MOVR_DSP_IFC" and "MOVR_DSP_STEP" as for any other
   // exchange type, so the type changes nothing.
   static_cast<void>(exchangeType);

@@ -14,10 +14,10 @@ namespace versioning {
 // The date written on the representation lines, whose own dates are not kept.
 constexpr char kRepresentationDate[] = "0000000000";
 
-// The record of one line read from the file, its line end ("\n", then "\r") included or not. SourceID is everything before the first "    " (empty when the
-// line starts with it), ModificationDate what lies between it and the next "    ", and TargetID
-// the rest without the line end. Null for a line to skip: one with fewer than two separators,
-// or holding a NUL byte (no field could carry it, so the line is not one this table wrote).
+// The record of one line read from the file, its line end ("\n", then "\r") included or not. SourceID is everything
+// before the first "    " (empty when the line starts with it), ModificationDate what lies between it and the next " ",
+// and TargetID the rest without the line end. Null for a line to skip: one with fewer than two separators, or holding a
+// NUL byte (no field could carry it, so the line is not one this table wrote).
 IFCMappingData* RecordFromLine(std::string_view line);
 
 // Appends the line of (sourceId, date, targetId), line end included, to out.

@@ -1,16 +1,16 @@
-// ORVSysSimpleHashTable over the shared bucket index. Removals leave holes in the slots, which
-// keep insertion order; the index squeezes them out once they outnumber the elements.
+// ORVSysSimpleHashTable over the ordered index: a probing hash index whose elements also keep
+// their order of insertion.
 #include "velmora/platform/system/simple_hash_table.h"
 
-#include "velmora/platform/system/internal/hash_index.h"
+#include "velmora/platform/system/internal/ordered_index.h"
 
-using orv_internal::HashIndex;
+using orv_internal::OrderedIndex;
 
 ORVSysSimpleHashTable::ORVSysSimpleHashTable(int dimension, HashFunction hash, CompareFunction compare)
     : hash_(hash),
       compare_(compare),
       initialDimension_(dimension < 0 ? 0 : dimension),
-      index_(new HashIndex(initialDimension_)) {}
+      index_(new OrderedIndex(initialDimension_)) {}
 
 ORVSysSimpleHashTable::~ORVSysSimpleHashTable() { delete index_; }
 
@@ -18,7 +18,7 @@ int ORVSysSimpleHashTable::Insert(void* element) {
   if (element == nullptr || hash_ == nullptr || compare_ == nullptr) return -1;
   const unsigned int hash = hash_(element);
   const CompareFunction compare = compare_;
-  if (index_->Find(hash, [&](void* stored) { return compare(stored, element) == 1; }) != HashIndex::kNone) {
+  if (index_->Find(hash, [&](void* stored) { return compare(stored, element) == 1; }) != OrderedIndex::kNone) {
     return 0;
   }
   index_->Add(element, hash);
@@ -28,17 +28,17 @@ int ORVSysSimpleHashTable::Insert(void* element) {
 void* ORVSysSimpleHashTable::Locate(void* probe) const {
   if (probe == nullptr || hash_ == nullptr || compare_ == nullptr) return nullptr;
   const CompareFunction compare = compare_;
-  const int slot = index_->Find(hash_(probe), [&](void* stored) { return compare(stored, probe) == 1; });
-  return slot == HashIndex::kNone ? nullptr : index_->SlotAt(slot).element;
+  const std::size_t bucket = index_->Find(hash_(probe), [&](void* stored) { return compare(stored, probe) == 1; });
+  return bucket == OrderedIndex::kNone ? nullptr : index_->ElementAt(bucket);
 }
 
 void* ORVSysSimpleHashTable::Remove(void* probe) {
   if (probe == nullptr || hash_ == nullptr || compare_ == nullptr) return nullptr;
   const CompareFunction compare = compare_;
-  const int slot = index_->Find(hash_(probe), [&](void* stored) { return compare(stored, probe) == 1; });
-  if (slot == HashIndex::kNone) return nullptr;
-  void* element = index_->SlotAt(slot).element;
-  index_->EraseKeepingOrder(slot);
+  const std::size_t bucket = index_->Find(hash_(probe), [&](void* stored) { return compare(stored, probe) == 1; });
+  if (bucket == OrderedIndex::kNone) return nullptr;
+  void* element = index_->ElementAt(bucket);
+  index_->Erase(bucket);
   return element;
 }
 

@@ -11,7 +11,7 @@
 #include "velmora/platform/system/platform_export.h"
 
 namespace orv_internal {
-class HashIndex;
+class OrderedIndex;
 }
 
 // A set of element pointers, none null, no two of them equal by the compare function, in
@@ -53,7 +53,7 @@ class ORV_PLATFORM_API ORVSysSimpleHashTable {
   HashFunction hash_;
   CompareFunction compare_;
   int initialDimension_;
-  orv_internal::HashIndex* index_;
+  orv_internal::OrderedIndex* index_;
 };
 
 #endif  // VELMORA_PLATFORM_SYSTEM_SIMPLE_HASH_TABLE_H_

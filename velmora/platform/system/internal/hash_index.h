@@ -1,17 +1,11 @@
-// The bucket machinery shared by ORVHashTable and ORVSysSimpleHashTable (not installed).
+// The bucket machinery of ORVHashTable (not installed).
 //
 // Elements live in one dense array of slots {element, cached hash, next slot of the same
 // bucket}; a bucket array, sized to a power of two, holds the first slot of each chain. The
 // buckets double whenever the elements outnumber them, so chains stay short (load factor at
 // most 1) whatever the starting size, and a rehash never calls the user's hash function again.
 //
-// Two ways to take an element out:
-// - EraseBySwap moves the last slot into the hole: O(1), the order of the slots is not kept.
-// - EraseKeepingOrder leaves a hole (a slot whose element is null, which no stored element can
-//   be) and squeezes the holes out once they outnumber the elements, so slots keep insertion
-//   order at amortised O(1). AtPosition then finds the n-th live slot, through a cursor that
-//   makes a walk over consecutive positions O(1) per step.
-// A table uses one of the two, never both.
+// EraseBySwap takes an element out in O(1), moving the last slot into the hole.
 #ifndef VELMORA_PLATFORM_SYSTEM_INTERNAL_HASH_INDEX_H_
 #define VELMORA_PLATFORM_SYSTEM_INTERNAL_HASH_INDEX_H_
 
@@ -28,7 +22,7 @@ class HashIndex {
   static constexpr int kMaxBuckets = 1 << 30;
 
   struct Slot {
-    void* element;  // null for a hole
+    void* element;
     unsigned int hash;
     int next;  // next slot in the same bucket, kNone at the end of the chain
   };
@@ -41,10 +35,7 @@ class HashIndex {
     std::vector<Slot>().swap(slots_);
     std::vector<int>().swap(heads_);
     live_ = 0;
-    holes_ = 0;
     usedBuckets_ = 0;
-    cursorSlot_ = 0;
-    cursorPosition_ = 0;
     SetBuckets(BucketsFor(dimension));
   }
 
@@ -88,58 +79,6 @@ class HashIndex {
       slots_[static_cast<std::size_t>(index)] = slots_[static_cast<std::size_t>(last)];
     }
     slots_.pop_back();
-    cursorSlot_ = 0;
-    cursorPosition_ = 0;
-  }
-
-  // Takes the element of slot index out, keeping the other slots in their order.
-  void EraseKeepingOrder(int index) {
-    Unlink(index);
-    slots_[static_cast<std::size_t>(index)].element = nullptr;
-    ++holes_;
-    // The cursor's position counts the live slots before its slot.
-    if (index < cursorSlot_) --cursorPosition_;
-    while (!slots_.empty() && slots_.back().element == nullptr) {
-      slots_.pop_back();
-      --holes_;
-    }
-    if (cursorSlot_ > SlotCount()) cursorSlot_ = SlotCount();
-    if (holes_ > live_) Compact();
-  }
-
-  // The element at position (0-based, in slot order, holes skipped), or null outside
-  // [0, Live()). Moves the cursor, hence mutable state behind a const call.
-  void* AtPosition(int position) const {
-    if (position < 0 || position >= live_) return nullptr;
-    if (holes_ == 0) return slots_[static_cast<std::size_t>(position)].element;
-    // Walk from the nearest known point: the first slot, the cursor or the end.
-    int slot = 0;
-    int before = 0;  // live slots before slot
-    int best = position;
-    if (Distance(position, cursorPosition_) < best) {
-      slot = cursorSlot_;
-      before = cursorPosition_;
-      best = Distance(position, cursorPosition_);
-    }
-    if (live_ - position < best) {
-      slot = SlotCount();
-      before = live_;
-    }
-    if (before <= position) {
-      for (;; ++slot) {
-        if (slots_[static_cast<std::size_t>(slot)].element == nullptr) continue;
-        if (before == position) break;
-        ++before;
-      }
-    } else {
-      do {
-        --slot;
-        if (slots_[static_cast<std::size_t>(slot)].element != nullptr) --before;
-      } while (before != position || slots_[static_cast<std::size_t>(slot)].element == nullptr);
-    }
-    cursorSlot_ = slot;
-    cursorPosition_ = before;
-    return slots_[static_cast<std::size_t>(slot)].element;
   }
 
  private:
@@ -152,8 +91,6 @@ class HashIndex {
     return buckets;
   }
 
-  static int Distance(int a, int b) { return a > b ? a - b : b - a; }
-
   // Multiplicative (Fibonacci) hashing takes the top bits of hash * 2^32/phi: the user's hash
   // may vary only in its low bits (small integers, aligned pointers), and this spreads those
   // over every bucket.
@@ -162,15 +99,13 @@ class HashIndex {
     return static_cast<std::size_t>(static_cast<std::uint64_t>(mixed) >> shift_);
   }
 
-  // Resizes the buckets and links every live slot again from its cached hash.
+  // Resizes the buckets and links every slot again from its cached hash.
   void SetBuckets(int buckets) {
     heads_.assign(static_cast<std::size_t>(buckets), kNone);
     shift_ = 32;
     for (int b = buckets; b > 1; b /= 2) --shift_;
     usedBuckets_ = 0;
-    for (int i = 0; i < SlotCount(); ++i) {
-      if (slots_[static_cast<std::size_t>(i)].element != nullptr) Link(i);
-    }
+    for (int i = 0; i < SlotCount(); ++i) Link(i);
   }
 
   void Link(int index) {
@@ -195,27 +130,11 @@ class HashIndex {
     --live_;
   }
 
-  // Squeezes the holes out, keeping the order; every slot is then at its position.
-  void Compact() {
-    std::size_t kept = 0;
-    for (const Slot& slot : slots_) {
-      if (slot.element != nullptr) slots_[kept++] = slot;
-    }
-    slots_.resize(kept);
-    holes_ = 0;
-    cursorSlot_ = cursorPosition_;
-    SetBuckets(Buckets());
-  }
-
   std::vector<Slot> slots_;
   std::vector<int> heads_;
   int shift_ = 32;  // 32 - log2(buckets)
   int live_ = 0;
-  int holes_ = 0;
   int usedBuckets_ = 0;
-  // Invariant: cursorPosition_ live slots come before slot cursorSlot_.
-  mutable int cursorSlot_ = 0;
-  mutable int cursorPosition_ = 0;
 };
 
 }  // namespace orv_internal

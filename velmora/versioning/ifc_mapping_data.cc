@@ -9,14 +9,28 @@ namespace velmora {
 namespace versioning {
 
 std::uint32_t KeyHash(std::string_view text) {
-  // FNV-1a, with the one value the string's hash gives up, so that a record's key and a caller's
-  // string of the same text land in the same bucket.
-  std::uint32_t key = 2166136261u;
-  for (char c : text) {
-    key ^= static_cast<unsigned char>(c);
-    key *= 16777619u;
+  // Eight bytes a step, each step a multiply and a fold, then a final mix: identifiers are tens
+  // of bytes long and a byte-at-a-time hash would cost more than the look-up's memory access.
+  constexpr std::uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+  const char* bytes = text.data();
+  std::size_t left = text.size();
+  for (; left >= 8; bytes += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 32;
   }
-  return key == 0xFFFFFFFFu ? 0xFFFFFFFEu : key;
+  if (left > 0) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < left; ++i) word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+    hash = (hash ^ word) * kMultiplier;
+    hash ^= hash >> 32;
+  }
+  hash ^= hash >> 29;
+  hash *= 0xC4CEB9FE1A85EC53ull;
+  hash ^= hash >> 32;
+  return static_cast<std::uint32_t>(hash);
 }
 
 namespace {

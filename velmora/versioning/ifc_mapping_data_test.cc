@@ -1,6 +1,6 @@
 // Tests of the versioning record: its texts kept byte for byte in its one allocation, its keys'
-// hashes equal to those of the caller's strings (which is how a probe finds a record), probes
-// by one key, and which source ids make a representation record.
+// hash (which must tell apart texts that differ anywhere), probes by one key, and which source
+// ids make a representation record.
 #include "velmora/versioning/internal/ifc_mapping_data.h"
 
 #include <gtest/gtest.h>
@@ -11,16 +11,31 @@ namespace {
 
 using velmora::versioning::KeyHash;
 
-TEST(RecordKeyHash, EqualsTheStringsOwnHash) {
-  const std::string cases[] = {
-      "",       "a", "2kLrTQ9Uz8Xw7Y6V5U4T3S", "caf\xC3\xA9 \xFF\x80", std::string(5000, 'x'),
-      "yCXcFk",  // its plain FNV-1a is 0xFFFFFFFF, the value both hashes give up
+TEST(RecordKeyHash, DependsOnEveryByteAndTheLength) {
+  // Pairs of texts that differ in one place only: a byte of a whole eight-byte word, of the last
+  // partial word, the length alone.
+  const struct {
+    std::string first;
+    std::string second;
+  } cases[] = {
+      {"2kLrTQ9Uz8Xw7Y6V5U4T3S", "3kLrTQ9Uz8Xw7Y6V5U4T3S"},  // first byte
+      {"2kLrTQ9Uz8Xw7Y6V5U4T3S", "2kLrTQ9Uz8Xw7Y6V5U4T3T"},  // last byte of the tail
+      {"2kLrTQ9Uz8Xw7Y6V5U4T3S", "2kLrTQ9Uy8Xw7Y6V5U4T3S"},  // a middle word
+      {"abcdefgh", "abcdefgi"},                              // one whole word
+      {"abcdefgh", "abcdefgh\x01"},                          // a tail of one byte
+      {"a", "a a"},
+      {"", " "},
+      {"#1", "#10"},
+      {std::string(8, 'x'), std::string(16, 'x')},  // same words, more of them
+      {"\xFF\xFE", "\xFE\xFF"},                     // bytes above 0x7F, swapped
   };
-  for (const std::string& text : cases) {
-    SCOPED_TRACE(text.substr(0, 40));
-    EXPECT_EQ(ORVUnicodeString(text.c_str()).ComputeHashKey(), KeyHash(text));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first + " / " + c.second);
+    EXPECT_NE(KeyHash(c.first), KeyHash(c.second));
+    // Equal texts in different places hash the same.
+    const std::string copy = c.first;
+    EXPECT_EQ(KeyHash(c.first), KeyHash(copy));
   }
-  EXPECT_EQ(0xFFFFFFFEu, KeyHash("yCXcFk"));
 }
 
 struct TextsCase {

@@ -51,16 +51,13 @@ HRESULT ORVMOVRVersioningMapping::CreateVersioningTable(const ORVUnicodeString& 
   const int opened = ORVFOpen(path.c_str(), "r", _FileHandle);
   if (opened == 0) {
     std::string line;
+    velmora::versioning::PlacingQueue records(_Tables, velmora::versioning::PlacingForm::kReader);
     // ReadWholeLine also stops the loop should a read fail while ORVFEof still sees data.
     while (ORVFEof(_FileHandle) != 0 && velmora::versioning::ReadWholeLine(_FileHandle, line)) {
       IFCMappingData* record = velmora::versioning::RecordFromLine(line);
-      if (record == nullptr) continue;
-      if (_Tables == nullptr) {
-        IFCMappingData::Free(record);
-        continue;
-      }
-      _Tables->Place(record, velmora::versioning::PlacingForm::kReader);
+      if (record != nullptr) records.Add(record);
     }
+    records.PlaceAll();
     ORVFClose(_FileHandle);
     _FileHandle = 0;
   }

@@ -42,6 +42,10 @@ void* ORVSysSimpleHashTable::Remove(void* probe) {
   return element;
 }
 
+void ORVSysSimpleHashTable::Prefetch(void* element) const {
+  if (element != nullptr && hash_ != nullptr) index_->Prefetch(hash_(element));
+}
+
 void* ORVSysSimpleHashTable::Get(int position) const { return index_->AtPosition(position); }
 
 int ORVSysSimpleHashTable::Size() const { return index_->Live(); }

@@ -44,6 +44,9 @@ class ORV_PLATFORM_API ORVSysSimpleHashTable {
   // The element at position, counting from 0 in insertion order, or null outside
   // [0, Size()). A walk over consecutive positions costs O(1) per call, even after removals.
   void* Get(int position) const;
+  // Tells the table that element (not null) is soon to be inserted, located or removed, so that
+  // what that will read is fetched from memory meanwhile. Changes nothing; a hint only.
+  void Prefetch(void* element) const;
   // The number of elements.
   int Size() const;
   // Takes every element out (none is freed) and returns to the starting dimension.

@@ -22,7 +22,7 @@ inline std::string_view ViewOf(const ORVUnicodeString& text) {
 // True for the SourceID of a representation record: it contains "REP:".
 inline bool IsRepresentationId(std::string_view sourceId) { return sourceId.find("REP:") != std::string_view::npos; }
 
-// The hash the indexes file a key under: ORVUnicodeString::ComputeHashKey of the same text.
+// The hash the indexes file a key under, the same for a record's key and a caller's text.
 std::uint32_t KeyHash(std::string_view text);
 
 // A key of a record: where its text is, how long, and its hash, which the indexes compare before

@@ -32,7 +32,7 @@ class RecordTables {
   RecordTables& operator=(const RecordTables&) = delete;
 
   // The functions the indexes are built with, over untyped records. Hash: the key's hash
-  // (ORVUnicodeString::ComputeHashKey of its text), 0xFFFFFFFF for a null record or a record
+  // (KeyHash of its text, kept in the record), 0xFFFFFFFF for a null record or a record
   // without that key. Compare: 1 for equal keys, 0 for different keys or a record without the
   // key, -1 for a null record.
   static unsigned int HashBySource(void* record);
@@ -80,6 +80,49 @@ class RecordTables {
 
   ORVSysSimpleHashTable source_;
   ORVSysSimpleHashTable target_;
+};
+
+// Places records into the tables in the order they are given, a few behind: each record's place
+// in both indexes is fetched from memory when it is given, and the record placed once a few
+// more have been given, so that the fetches overlap. Used by the file reader, whose records
+// come one after the other. Without tables (null) every record given is freed.
+class PlacingQueue {
+ public:
+  PlacingQueue(RecordTables* tables, PlacingForm form) : tables_(tables), form_(form) {}
+  ~PlacingQueue() { PlaceAll(); }
+  PlacingQueue(const PlacingQueue&) = delete;
+  PlacingQueue& operator=(const PlacingQueue&) = delete;
+
+  // Takes record over; places the oldest waiting record when the queue is full.
+  void Add(IFCMappingData* record) {
+    if (tables_ == nullptr) return IFCMappingData::Free(record);
+    tables_->Source().Prefetch(record);
+    tables_->Target().Prefetch(record);
+    if (count_ == kDepth) PlaceOldest();
+    waiting_[(first_ + count_) % kDepth] = record;
+    ++count_;
+  }
+
+  // Places every record still waiting.
+  void PlaceAll() {
+    while (count_ > 0) PlaceOldest();
+  }
+
+ private:
+  // Enough records in flight to cover a memory access, few enough to keep their lines cached.
+  static constexpr int kDepth = 16;
+
+  void PlaceOldest() {
+    tables_->Place(waiting_[first_], form_);
+    first_ = (first_ + 1) % kDepth;
+    --count_;
+  }
+
+  RecordTables* tables_;
+  PlacingForm form_;
+  IFCMappingData* waiting_[kDepth] = {};
+  int first_ = 0;
+  int count_ = 0;
 };
 
 }  // namespace versioning

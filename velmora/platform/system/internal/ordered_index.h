@@ -58,6 +58,16 @@ class OrderedIndex {
     }
   }
 
+  // Starts fetching the bucket where a look-up of hash begins, so that it is at hand when the
+  // look-up comes. Changes nothing.
+  void Prefetch(unsigned int hash) const {
+#if defined(__GNUC__)
+    if (!buckets_.empty()) __builtin_prefetch(&buckets_[HomeOf(hash)]);
+#else
+    static_cast<void>(hash);
+#endif
+  }
+
   // Stores element (not null, not yet stored) after the others.
   void Add(void* element, unsigned int hash) {
     if ((live_ + 1) * 2 > buckets_.size()) Rebuild(buckets_.empty() ? kFirstBuckets : buckets_.size() * 2);
@@ -131,6 +141,8 @@ class OrderedIndex {
   };
 
   static constexpr std::size_t kFirstBuckets = 16;
+  // How many slots ahead a rebuild fetches buckets.
+  static constexpr std::size_t kRebuildAhead = 16;
 
   // The smallest power of two that keeps dimension elements at most half of the buckets.
   static std::size_t BucketsFor(std::size_t dimension) {
@@ -177,6 +189,8 @@ class OrderedIndex {
     shift_ = 64;
     for (std::size_t b = count; b > 1; b /= 2) --shift_;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
+      // The buckets are written in no order: fetch a later slot's bucket while this one links.
+      if (i + kRebuildAhead < slots_.size()) Prefetch(slots_[i + kRebuildAhead].hash);
       if (slots_[i].element != nullptr) Link(i);
     }
   }

@@ -70,7 +70,7 @@ class OrderedIndex {
 
   // Stores element (not null, not yet stored) after the others.
   void Add(void* element, unsigned int hash) {
-    if ((live_ + 1) * 2 > buckets_.size()) Rebuild(buckets_.empty() ? kFirstBuckets : buckets_.size() * 2);
+    if ((live_ + 1) * 2 > buckets_.size()) Grow();
     slots_.push_back(Slot{element, hash});
     Link(slots_.size() - 1);
     ++live_;
@@ -159,12 +159,18 @@ class OrderedIndex {
     return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull) >> shift_);
   }
 
-  // Puts slot into the first free bucket from its home.
+  // Puts bucket into the first free bucket from its home. The sizes are read once: a write to
+  // the buckets could otherwise be taken to change them.
+  void Put(const Bucket& bucket) {
+    Bucket* const buckets = buckets_.data();
+    const std::size_t mask = mask_;
+    std::size_t i = HomeOf(bucket.hash);
+    while (buckets[i].element != nullptr) i = (i + 1) & mask;
+    buckets[i] = bucket;
+  }
+
   void Link(std::size_t slot) {
-    const Slot& entry = slots_[slot];
-    std::size_t i = HomeOf(entry.hash);
-    while (buckets_[i].element != nullptr) i = (i + 1) & mask_;
-    buckets_[i] = Bucket{entry.element, entry.hash, static_cast<std::uint32_t>(slot)};
+    Put(Bucket{slots_[slot].element, slots_[slot].hash, static_cast<std::uint32_t>(slot)});
   }
 
   // Frees bucket, moving back each following bucket whose home does not lie between the freed
@@ -182,16 +188,33 @@ class OrderedIndex {
     buckets_[hole].element = nullptr;
   }
 
-  // Makes count buckets and links every live slot into them.
-  void Rebuild(std::size_t count) {
+  // Makes count empty buckets.
+  void MakeBuckets(std::size_t count) {
     buckets_.assign(count, Bucket{nullptr, 0, 0});
     mask_ = count - 1;
     shift_ = 64;
     for (std::size_t b = count; b > 1; b /= 2) --shift_;
+  }
+
+  // Makes count buckets and links every live slot into them.
+  void Rebuild(std::size_t count) {
+    MakeBuckets(count);
     for (std::size_t i = 0; i < slots_.size(); ++i) {
       // The buckets are written in no order: fetch a later slot's bucket while this one links.
       if (i + kRebuildAhead < slots_.size()) Prefetch(slots_[i + kRebuildAhead].hash);
       if (slots_[i].element != nullptr) Link(i);
+    }
+  }
+
+  // Doubles the buckets. Homes are the top bits of the mixed hash, so walking the old buckets in
+  // order writes the new ones nearly in order too, which the caches follow.
+  void Grow() {
+    if (buckets_.empty()) return MakeBuckets(kFirstBuckets);
+    std::vector<Bucket> old;
+    old.swap(buckets_);
+    MakeBuckets(old.size() * 2);
+    for (const Bucket& bucket : old) {
+      if (bucket.element != nullptr) Put(bucket);
     }
   }
 

@@ -4,21 +4,18 @@
 // and are the same for every implementation.
 #include <benchmark/benchmark.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/versioning_bench_data.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 namespace {
 
+using bench_support::ProbeOrder;
 using versioning_bench::AbslTable;
-using versioning_bench::ProbeOrder;
 using versioning_bench::Records;
 using versioning_bench::StdTable;
 
@@ -26,16 +23,6 @@ using versioning_bench::StdTable;
 enum class Key { kSource, kTarget };
 
 std::size_t CountOf(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
-
-// Bytes held by the allocator, mapped blocks included, or 0 where that cannot be known.
-std::size_t HeapInUse() {
-#if defined(__GLIBC__)
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-#else
-  return 0;
-#endif
-}
 
 void StoreAll(ORVMOVRVersioningMapping& mapping, const Records& records) {
   for (std::size_t i = 0; i < records.size(); ++i) {
@@ -103,38 +90,34 @@ void LocateBaseline(benchmark::State& state, Key key, bool shuffled) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// One iteration stores every record into an empty table; the counter gives the bytes the table
-// holds per record once it is full.
+// One iteration stores every record into an empty table; bytes_per_record gives the bytes the
+// table holds per record once it is full.
 void StoreVelmora(benchmark::State& state) {
   const Records records(CountOf(state));
-  std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::size_t before = HeapInUse();
+    const std::size_t before = bench_support::HeapInUse();
     ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
     StoreAll(*mapping, records);
-    bytes = HeapInUse() - before;
+    bench_support::ReportBytesPerRecord(state, before);
     state.PauseTiming();
     ORVMOVRVersioningMapping::DeleteInstance();
     state.ResumeTiming();
   }
-  state.counters["BytesPerRecord"] = static_cast<double>(bytes) / static_cast<double>(records.size());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 template <class Table>
 void StoreBaseline(benchmark::State& state) {
   const Records records(CountOf(state));
-  std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::size_t before = HeapInUse();
+    const std::size_t before = bench_support::HeapInUse();
     auto* table = new Table;
     StoreAll(*table, records);
-    bytes = HeapInUse() - before;
+    bench_support::ReportBytesPerRecord(state, before);
     state.PauseTiming();
     delete table;
     state.ResumeTiming();
   }
-  state.counters["BytesPerRecord"] = static_cast<double>(bytes) / static_cast<double>(records.size());
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

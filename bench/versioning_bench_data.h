@@ -1,5 +1,5 @@
 // What the versioning benchmarks share: the records' texts, built once before any timing, the
-// order in which they are probed, the two tables of the standard and the Swiss baselines, and
+// two tables of the standard and the Swiss baselines, and
 // the sizes every table benchmark runs at.
 #ifndef VELMORA_BENCH_VERSIONING_BENCH_DATA_H_
 #define VELMORA_BENCH_VERSIONING_BENCH_DATA_H_
@@ -56,14 +56,6 @@ struct Records {
   std::vector<std::string> sources, dates, targets;
   std::vector<ORVUnicodeString> sourceTexts, dateTexts, targetTexts;
 };
-
-// The records' positions in insertion order or in one fixed random order.
-inline std::vector<std::size_t> ProbeOrder(std::size_t count, bool shuffled) {
-  std::vector<std::size_t> order(count);
-  for (std::size_t i = 0; i < count; ++i) order[i] = i;
-  if (shuffled) std::shuffle(order.begin(), order.end(), std::mt19937_64(7));
-  return order;
-}
 
 // The table as the standard library would hold it, each text once: the source map owns the
 // records, the target map finds a record's source key by a view of its target.

@@ -8,7 +8,8 @@
 // neighbours, in the same cache line mostly), compares the kept hash and touches an element only
 // when the hashes match, so a hit costs one miss for the bucket and one for the element.
 // Removal shifts the following displaced buckets back and leaves no tombstone. The kept hashes
-// serve every rebuild: the user's hash function runs once per insert, locate or remove.
+// serve every growth, and squeezing the holes out only renumbers the buckets' slots: the user's
+// hash function runs once per insert, locate or remove.
 //
 // AtPosition finds the n-th element in insertion order through a cursor, which makes a walk
 // over consecutive positions O(1) per step even with holes.
@@ -34,14 +35,14 @@ class OrderedIndex {
 
   // Forgets every element and gives back the storage, starting over with room for dimension.
   void Reset(int dimension) {
-    std::vector<Slot>().swap(slots_);
+    std::vector<void*>().swap(slots_);
     std::vector<Bucket>().swap(buckets_);
     live_ = 0;
     holes_ = 0;
     cursorSlot_ = 0;
     cursorPosition_ = 0;
     if (dimension > 0)
-      Rebuild(BucketsFor(static_cast<std::size_t>(dimension < kLargestStart ? dimension : kLargestStart)));
+      MakeBuckets(BucketsFor(static_cast<std::size_t>(dimension < kLargestStart ? dimension : kLargestStart)));
   }
 
   int Live() const { return static_cast<int>(live_); }
@@ -71,8 +72,8 @@ class OrderedIndex {
   // Stores element (not null, not yet stored) after the others.
   void Add(void* element, unsigned int hash) {
     if ((live_ + 1) * 2 > buckets_.size()) Grow();
-    slots_.push_back(Slot{element, hash});
-    Link(slots_.size() - 1);
+    slots_.push_back(element);
+    Put(Bucket{element, hash, static_cast<std::uint32_t>(slots_.size() - 1)});
     ++live_;
   }
 
@@ -80,12 +81,12 @@ class OrderedIndex {
   void Erase(std::size_t bucket) {
     const std::size_t slot = buckets_[bucket].slot;
     Unlink(bucket);
-    slots_[slot].element = nullptr;
+    slots_[slot] = nullptr;
     --live_;
     ++holes_;
     // The cursor's position counts the live slots before its slot.
     if (slot < cursorSlot_) --cursorPosition_;
-    while (!slots_.empty() && slots_.back().element == nullptr) {
+    while (!slots_.empty() && slots_.back() == nullptr) {
       slots_.pop_back();
       --holes_;
     }
@@ -98,7 +99,7 @@ class OrderedIndex {
   void* AtPosition(int requested) const {
     if (requested < 0 || static_cast<std::size_t>(requested) >= live_) return nullptr;
     const std::size_t position = static_cast<std::size_t>(requested);
-    if (holes_ == 0) return slots_[position].element;
+    if (holes_ == 0) return slots_[position];
     // Walk from the nearest known point: the first slot, the cursor or the end.
     std::size_t slot = 0;
     std::size_t before = 0;  // live slots before slot
@@ -114,26 +115,22 @@ class OrderedIndex {
     }
     if (before <= position) {
       for (;; ++slot) {
-        if (slots_[slot].element == nullptr) continue;
+        if (slots_[slot] == nullptr) continue;
         if (before == position) break;
         ++before;
       }
     } else {
       do {
         --slot;
-        if (slots_[slot].element != nullptr) --before;
-      } while (before != position || slots_[slot].element == nullptr);
+        if (slots_[slot] != nullptr) --before;
+      } while (before != position || slots_[slot] == nullptr);
     }
     cursorSlot_ = slot;
     cursorPosition_ = before;
-    return slots_[slot].element;
+    return slots_[slot];
   }
 
  private:
-  struct Slot {
-    void* element;  // null for a hole
-    unsigned int hash;
-  };
   struct Bucket {
     void* element;  // null for a free bucket
     unsigned int hash;
@@ -141,8 +138,6 @@ class OrderedIndex {
   };
 
   static constexpr std::size_t kFirstBuckets = 16;
-  // How many slots ahead a rebuild fetches buckets.
-  static constexpr std::size_t kRebuildAhead = 16;
 
   // The smallest power of two that keeps dimension elements at most half of the buckets.
   static std::size_t BucketsFor(std::size_t dimension) {
@@ -169,10 +164,6 @@ class OrderedIndex {
     buckets[i] = bucket;
   }
 
-  void Link(std::size_t slot) {
-    Put(Bucket{slots_[slot].element, slots_[slot].hash, static_cast<std::uint32_t>(slot)});
-  }
-
   // Frees bucket, moving back each following bucket whose home does not lie between the freed
   // bucket and itself, so that every element stays reachable from its home.
   void Unlink(std::size_t bucket) {
@@ -196,16 +187,6 @@ class OrderedIndex {
     for (std::size_t b = count; b > 1; b /= 2) --shift_;
   }
 
-  // Makes count buckets and links every live slot into them.
-  void Rebuild(std::size_t count) {
-    MakeBuckets(count);
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-      // The buckets are written in no order: fetch a later slot's bucket while this one links.
-      if (i + kRebuildAhead < slots_.size()) Prefetch(slots_[i + kRebuildAhead].hash);
-      if (slots_[i].element != nullptr) Link(i);
-    }
-  }
-
   // Doubles the buckets. Homes are the top bits of the mixed hash, so walking the old buckets in
   // order writes the new ones nearly in order too, which the caches follow.
   void Grow() {
@@ -218,19 +199,26 @@ class OrderedIndex {
     }
   }
 
-  // Squeezes the holes out, keeping the order; every slot is then at its position.
+  // Squeezes the holes out, keeping the order, and tells each bucket where its slot went; every
+  // slot is then at its position.
   void Compact() {
+    std::vector<std::uint32_t> movedTo(slots_.size());
     std::size_t kept = 0;
-    for (const Slot& slot : slots_) {
-      if (slot.element != nullptr) slots_[kept++] = slot;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      if (slots_[i] == nullptr) continue;
+      movedTo[i] = static_cast<std::uint32_t>(kept);
+      slots_[kept++] = slots_[i];
     }
     slots_.resize(kept);
+    for (Bucket& bucket : buckets_) {
+      if (bucket.element != nullptr) bucket.slot = movedTo[bucket.slot];
+    }
     holes_ = 0;
     cursorSlot_ = cursorPosition_;
-    Rebuild(buckets_.size());
   }
 
-  std::vector<Slot> slots_;
+  // The elements in insertion order, null for a hole.
+  std::vector<void*> slots_;
   std::vector<Bucket> buckets_;
   std::size_t mask_ = 0;
   int shift_ = 64;  // 64 - log2(buckets)

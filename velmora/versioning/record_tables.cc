@@ -23,6 +23,11 @@ int CompareBy(void* stored, void* probe) {
   const auto* first = static_cast<const IFCMappingData*>(stored);
   const auto* second = static_cast<const IFCMappingData*>(probe);
   if (first == nullptr || second == nullptr) return -1;
+#if defined(__GNUC__)
+  // The stored record is usually not in the cache, and its texts run past the cache line of its
+  // keys: ask for the next line too, so that both arrive together.
+  __builtin_prefetch(reinterpret_cast<const char*>(first) + 64);
+#endif
   return (first->*key)() == (second->*key)() ? 1 : 0;
 }
 

@@ -26,9 +26,9 @@ class AtomicFileWriter {
   // Writes text to the open file. A failed write is remembered: the file will not be committed.
   void Write(const std::string& text);
   // Puts the file on the disk, closes it and, when every write, the flush and the close
-  // succeeded, renames it to its final name, replacing an older file in one step. A file whose writing failed is
-  // deleted and the older file stays; a file that could not be renamed stays under its temporary name, whole. True when
-  // the final name holds the new file.
+  // succeeded, renames it to its final name, replacing an older file in one step. A file whose writing failed is deleted and the
+  // older file stays; a file that could not be renamed stays under its temporary name, whole.
+  // True when the final name holds the new file.
   bool Commit();
 
  private:

@@ -4,11 +4,12 @@
 // A handle is an unsigned 32-bit number naming an open file in a process-wide table of at most
 // 65536 open files. Each file has its own lock, so several threads may use different handles at
 // once (and the same one, each call being whole). Handle 0 never names a file. Files open in
-// binary: every byte, "\r\n" included, passes unchanged on every system. Paths are narrow texts handed to the system as
-// they are; on Windows they are UTF-8, reach past 260 characters, and a file open for reading
-// may still be deleted or replaced by others. Failures answer an errno value, the one Linux
-// answers for the same situation on every system (ENOENT, EISDIR, ENAMETOOLONG for a name part
-// over the system's 255 bytes or 255 UTF-16 units, ...), or -1 for a bad argument.
+// binary: every byte, "\r\n" included, passes unchanged on every system. Paths are narrow texts
+// handed to the system as they are; on Windows they are UTF-8, reach past 260 characters, and a
+// file open for reading may still be deleted or replaced by others. Failures answer an errno
+// value, the one Linux answers for the same situation on every system (ENOENT, EISDIR,
+// ENAMETOOLONG for a name part over the system's 255 bytes or 255 UTF-16 units, ...), or -1 for
+// a bad argument.
 #ifndef VELMORA_PLATFORM_SYSTEM_FILES_H_
 #define VELMORA_PLATFORM_SYSTEM_FILES_H_
 

@@ -15,10 +15,8 @@
 #ifndef VELMORA_PLATFORM_SYSTEM_INTERNAL_PROBING_INDEX_H_
 #define VELMORA_PLATFORM_SYSTEM_INTERNAL_PROBING_INDEX_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace orv_internal {
@@ -180,55 +178,68 @@ class ProbingIndex {
     if (homes <= 1) shift_ = 32;
   }
 
-  // Rebuilds the array over homes homes (more than before) from the kept hashes. The old
-  // entries come sorted by their old home, and the elements of one old home spread over a few
-  // consecutive new homes: sorting each old home's elements by new home keeps the whole array
-  // sorted, so each element goes at its home or right after the previous one, with no search
-  // and no shift.
+  // Rebuilds the array over homes homes (more than before) from the kept hashes, with no search
+  // and no call of the user's hash. The old entries come sorted by their old home, and the
+  // elements of one old home spread over a few consecutive new homes in their old order: each
+  // element goes at its home or right after the one placed before it, and only an element whose
+  // new home is below one already placed (the same old home, a lower new one) goes back before
+  // the higher ones, as in an insertion sort, so that equal homes keep their order.
   void Grow(int homes) {
     std::vector<Entry> old;
     old.swap(entries_);
-    const int oldShift = shift_;
     SetHomes(homes);
-    entries_.reserve(static_cast<std::size_t>(homes) + kTail);
+    const int shift = shift_;
     entries_.resize(static_cast<std::size_t>(homes) + kTail);
     live_ = 0;
     usedHomes_ = 0;
-    std::size_t next = 0;
-    std::size_t lastHome = kNone;
-    const auto byNewHome = [this](const Entry& a, const Entry& b) { return HomeOf(a.hash) < HomeOf(b.hash); };
-    for (std::size_t first = 0; first < old.size();) {
-      if (old[first].IsFree()) {
-        ++first;
-        continue;
-      }
-      const std::size_t oldHome = HomeUnder(old[first].hash, oldShift);
-      std::size_t end = first + 1;
-      while (end < old.size() && !old[end].IsFree() && HomeUnder(old[end].hash, oldShift) == oldHome) ++end;
-      if (oldShift < 32 && end - first > 1) std::stable_sort(old.begin() + first, old.begin() + end, byNewHome);
-      for (; first < end; ++first) {
-        const std::size_t home = HomeOf(old[first].hash);
-        const std::size_t at = home > next ? home : next;
+    std::size_t next = 0;          // one past the last placed element
+    std::size_t lastHome = kNone;  // the highest home placed so far
+    for (const Entry& entry : old) {
+      if (entry.IsFree()) continue;
+      const std::size_t home = HomeUnder(entry.hash, shift);
+      std::size_t at;
+      if (lastHome != kNone && home < lastHome) {
+        // Below a home already placed: its place is before the run's elements of higher homes,
+        // in a free entry left before them when there is one, else made by moving them forward.
+        std::size_t higher = next;
+        while (higher > home && !entries_[higher - 1].IsFree() && HomeUnder(entries_[higher - 1].hash, shift) > home) {
+          --higher;
+        }
+        at = higher;
+        while (at > home && entries_[at - 1].IsFree()) --at;
+        if (at == higher) {
+          if (next >= entries_.size()) entries_.resize(next + 1);
+          for (std::size_t i = next; i > higher; --i) entries_[i] = entries_[i - 1];
+          ++next;
+        }
+        const bool homeUsed = at > 0 && !entries_[at - 1].IsFree() && HomeUnder(entries_[at - 1].hash, shift) == home;
+        if (!homeUsed) ++usedHomes_;
+      } else {
+        at = home > next ? home : next;
         if (at >= entries_.size()) entries_.resize(at + 1);
-        entries_[at] = old[first];
-        next = at + 1;
         if (home != lastHome) ++usedHomes_;
         lastHome = home;
-        ++live_;
+        next = at + 1;
       }
+      entries_[at] = entry;
+      ++live_;
     }
   }
 
-  // Shifts the entries from i up to the next free one a place forward and writes element at i.
+  // Writes element at i, carrying each entry from i up to the next free one a place forward.
   void PlaceAt(std::size_t i, unsigned int hash, void* element) {
-    std::size_t free = i;
-    while (free < entries_.size() && !entries_[free].IsFree()) ++free;
-    if (free == entries_.size()) {
-      if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() + entries_.size() / 32 + kTail);
-      entries_.emplace_back();
+    Entry carried(hash, element);
+    for (; i < entries_.size(); ++i) {
+      const Entry displaced = entries_[i];
+      entries_[i] = carried;
+      if (displaced.IsFree()) {
+        ++live_;
+        return;
+      }
+      carried = displaced;
     }
-    if (free > i) std::memmove(&entries_[i + 1], &entries_[i], (free - i) * sizeof(Entry));
-    entries_[i] = Entry(hash, element);
+    if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() + entries_.size() / 32 + kTail);
+    entries_.push_back(carried);
     ++live_;
   }
 

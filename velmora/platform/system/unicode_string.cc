@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <climits>
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -97,33 +96,7 @@ bool ORVUnicodeString::operator<(const ORVUnicodeString& other) const { return t
 
 int ORVUnicodeString::Compare(const ORVUnicodeString& other) const { return text_ == other.text_ ? 2 : 0; }
 
-unsigned int ORVUnicodeString::ComputeHashKey() const {
-  // Eight bytes a step, each step a multiply and a shift, then a final mix so that every byte
-  // reaches every bit of the key: short texts (identifiers, dates) hash in a few steps.
-  constexpr std::uint64_t kStep = 0xBF58476D1CE4E5B9ull;
-  const char* bytes = text_.data();
-  std::size_t left = text_.size();
-  std::uint64_t mixed = 0x9E3779B97F4A7C15ull ^ left;
-  for (; left >= 8; left -= 8, bytes += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    mixed = (mixed ^ word) * kStep;
-    mixed ^= mixed >> 31;
-  }
-  if (left > 0) {
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < left; ++i)
-      word |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
-    mixed = (mixed ^ word) * kStep;
-    mixed ^= mixed >> 31;
-  }
-  mixed *= 0x94D049BB133111EBull;
-  mixed ^= mixed >> 29;
-  std::uint32_t key = static_cast<std::uint32_t>(mixed ^ (mixed >> 32));
-  // One value out of 2^32 is given up so that callers may keep it as their "no key" mark.
-  if (key == 0xFFFFFFFFu) key = 0xFFFFFFFEu;
-  return static_cast<unsigned int>(key);
-}
+unsigned int ORVUnicodeString::ComputeHashKey() const { return orv_text::HashKey(text_.data(), text_.size()); }
 
 int ORVUnicodeString::GetLengthInChar() const { return ToInt(text_.size()); }
 

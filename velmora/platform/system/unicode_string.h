@@ -7,10 +7,54 @@
 #ifndef VELMORA_PLATFORM_SYSTEM_UNICODE_STRING_H_
 #define VELMORA_PLATFORM_SYSTEM_UNICODE_STRING_H_
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "velmora/platform/system/platform_export.h"
+
+namespace orv_text {
+
+// The key ORVUnicodeString::ComputeHashKey gives a text of these length bytes, defined here so
+// that a caller holding the bytes (digits written on the stack, say) hashes them in line, without
+// building a string. Eight bytes a step, each step a multiply and a shift, then a final mix so
+// that every byte reaches every bit of the key. Never 0xFFFFFFFF.
+inline unsigned int HashKey(const char* bytes, std::size_t length) {
+  constexpr std::uint64_t kStep = 0xBF58476D1CE4E5B9ull;
+  std::uint64_t mixed = 0x9E3779B97F4A7C15ull ^ length;
+  std::size_t left = length;
+  for (; left >= 8; left -= 8, bytes += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    mixed = (mixed ^ word) * kStep;
+    mixed ^= mixed >> 31;
+  }
+  if (left > 0) {
+    // The last 1 to 7 bytes as one word, byte i at bits 8i, gathered by two loads that may
+    // overlap (an overlapping byte lands on the same bits twice) instead of a loop.
+    const auto byte = [bytes](std::size_t i) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i]));
+    };
+    const auto four = [&byte](std::size_t i) {
+      return byte(i) | byte(i + 1) << 8 | byte(i + 2) << 16 | byte(i + 3) << 24;
+    };
+    const std::uint64_t word = left >= 4
+                                   ? four(0) | four(left - 4) << (8 * (left - 4))
+                                   : byte(0) | byte(left / 2) << (8 * (left / 2)) | byte(left - 1) << (8 * (left - 1));
+    mixed = (mixed ^ word) * kStep;
+    mixed ^= mixed >> 31;
+  }
+  mixed *= 0x94D049BB133111EBull;
+  mixed ^= mixed >> 29;
+  std::uint32_t key = static_cast<std::uint32_t>(mixed ^ (mixed >> 32));
+  // One value out of 2^32 is given up so that callers may keep it as their "no key" mark.
+  if (key == 0xFFFFFFFFu) key = 0xFFFFFFFEu;
+  return static_cast<unsigned int>(key);
+}
+
+}  // namespace orv_text
 
 // Thrown by SubString and Remove for a position or a length outside the text, in every build.
 class ORV_PLATFORM_API ORVStringRangeError : public std::out_of_range {

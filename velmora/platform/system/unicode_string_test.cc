@@ -198,6 +198,31 @@ TEST(UnicodeStringCompare, HashSpreadsShortTextsAndNeverAnswersNoKey) {
   EXPECT_GE(static_cast<int>(keys.size()), count - 2);
 }
 
+// Every byte of a text reaches its key, whatever its value and its place: the last bytes are
+// gathered apart from the eight-byte steps, so each length up to two steps and a tail is tried,
+// each byte changed to values that a slip in that gathering (a byte dropped, high bits spread
+// over its neighbours) would confuse. The key of the bytes alone is the string's.
+TEST(UnicodeStringCompare, HashReachesEveryByteOfEveryLength) {
+  const char bases[] = {'a', '\xFF'};
+  const char changes[] = {'\0', 'b', '\x80', '\xFF'};
+  for (std::size_t length = 1; length <= 17; ++length) {
+    for (char base : bases) {
+      const std::string text(length, base);
+      const unsigned int key = ORVUnicodeString(text.c_str()).ComputeHashKey();
+      EXPECT_EQ(key, orv_text::HashKey(text.data(), text.size())) << length;
+      for (std::size_t at = 0; at < length; ++at) {
+        for (char change : changes) {
+          if (change == base) continue;
+          std::string changed = text;
+          changed[at] = change;
+          EXPECT_NE(key, orv_text::HashKey(changed.data(), changed.size()))
+              << "length " << length << ", byte " << at << " set to " << static_cast<int>(change);
+        }
+      }
+    }
+  }
+}
+
 struct FromNumCase {
   int value;
   const char* text;

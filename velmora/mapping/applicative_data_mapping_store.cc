@@ -1,5 +1,6 @@
 // The StoreInputID overloads of ORVDXApplicativeDataMapping, and the walk along the chain of old
 // identifiers that carries each store on to the records of an entity's earlier identifiers.
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -45,6 +46,7 @@ class VisitedIds {
 // identifier of 0, or before an identifier it has reached already: a loop is walked once.
 template <class Visit>
 void WalkOldIdChain(const OldIdMap& oldIds, int start, Visit visit) {
+  if (oldIds.empty()) return;
   auto found = oldIds.find(start);
   if (found == oldIds.end() || found->second == 0) return;
   VisitedIds visited(start);
@@ -70,6 +72,7 @@ void UpdateAlongChain(ORVHashTabLocateElembyOstraID*& table, const OldIdMap& old
 }
 
 bool HasOldId(const OldIdMap& oldIds, int id) {
+  if (oldIds.empty()) return false;
   const auto found = oldIds.find(id);
   return found != oldIds.end() && found->second != 0;
 }
@@ -87,14 +90,8 @@ class StoredLists {
   void Stabilize(const LocateElembyOstraID* record, bool chained) {
     const bool crossed = record != nullptr && (_first == &record->SecondaryIDs || _second == &record->PrimaryIDs);
     if (!chained && !crossed) return;
-    if (_first != nullptr) {
-      _firstCopy = *_first;
-      _first = &_firstCopy;
-    }
-    if (_second != nullptr) {
-      _secondCopy = *_second;
-      _second = &_secondCopy;
-    }
+    if (_first != nullptr) _first = &_firstCopy.emplace(*_first);
+    if (_second != nullptr) _second = &_secondCopy.emplace(*_second);
   }
 
   void ApplyTo(LocateElembyOstraID& record) const {
@@ -105,8 +102,9 @@ class StoredLists {
  private:
   const ORVRawCollint* _first;
   const ORVRawCollint* _second;
-  ORVRawCollint _firstCopy;
-  ORVRawCollint _secondCopy;
+  // Built only when needed: most stores read the lists in place.
+  std::optional<ORVRawCollint> _firstCopy;
+  std::optional<ORVRawCollint> _secondCopy;
 };
 
 // The list overloads. With objects, Objects becomes a copy of them in every record of the store

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -75,6 +77,29 @@ TEST(RecordStoreTest, ByIdentifierUsesTheKeyText) {
   EXPECT_EQ(S_OK, result);
   EXPECT_EQ(1, owner.table->Size());
   EXPECT_EQ(nullptr, FindRecord(owner.table, 7));
+}
+
+// A search by identifier writes the key text itself: it must give the very text of KeyText, found
+// both ways, at every digit count, sign and boundary where the writing changes (eight digits and
+// more, a leading digit pair, zeros inside and at the end), and over identifiers spread across
+// the whole range.
+TEST(RecordStoreTest, IdentifierSearchesWriteTheKeyText) {
+  std::vector<int> ids = {
+      0,        1,         9,         10,        99,         100,         1000,        10000000,        12345678,
+      99999999, 100000000, 100000001, 123456789, 999999999,  1000000000,  1234567890,  2000000000,      2147483647,
+      -1,       -9,        -10,       -99999999, -100000000, -1000000000, -2147483647, -2147483647 - 1, 4200000,
+      101010101};
+  for (std::uint32_t i = 0; i < 20000; ++i) ids.push_back(static_cast<int>(i * 2654435761u));
+  TableOwner owner;
+  for (int id : ids) {
+    HRESULT result = E_FAIL;
+    const LocateElembyOstraID* record = FindOrAddRecord(owner.table, id, result);
+    ASSERT_NE(nullptr, record) << id;
+    const ORVUnicodeString text = KeyText(id);
+    ASSERT_TRUE(record->InputID == text) << id << " gave " << record->InputID.ConvertToChar();
+    ASSERT_EQ(record, FindRecord(owner.table, text)) << id;
+    ASSERT_EQ(record, FindRecord(owner.table, id)) << id;
+  }
 }
 
 // A record added by text is found by the table's own look-up with a probe record, and the other

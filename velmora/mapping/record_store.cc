@@ -90,6 +90,7 @@ class KeyDigits {
     _hash = orv_text::HashKey(_text, _length);
   }
   const char* Text() const { return _text; }
+  std::size_t Length() const { return _length; }
   unsigned int Hash() const { return _hash; }
 
  private:
@@ -99,7 +100,12 @@ class KeyDigits {
 };
 
 int RecordHasDigits(const void* stored, const void* key) {
-  return static_cast<const LocateElembyOstraID*>(stored)->InputID == static_cast<const KeyDigits*>(key)->Text() ? 1 : 0;
+  const ORVUnicodeString& text = static_cast<const LocateElembyOstraID*>(stored)->InputID;
+  const KeyDigits& digits = *static_cast<const KeyDigits*>(key);
+  return static_cast<std::size_t>(text.GetLengthInChar()) == digits.Length() &&
+                 std::memcmp(text.ConvertToChar(), digits.Text(), digits.Length()) == 0
+             ? 1
+             : 0;
 }
 
 void* BuildRecordOfDigits(const void* key, void*) {

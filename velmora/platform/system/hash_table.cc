@@ -8,6 +8,17 @@
 
 using orv_internal::ProbingIndex;
 
+namespace {
+
+// The index, made on demand. A function of this file, not the member, so that the searches call
+// it in line: an exported member is called through the library's symbol table.
+ProbingIndex& IndexMadeIn(ProbingIndex*& index) {
+  if (index == nullptr) index = new ProbingIndex(0);
+  return *index;
+}
+
+}  // namespace
+
 ORVHashTable::ORVHashTable(HashFunction hash, CompareFunction compare, int dimension)
     : ORVHashTable(hash, compare, dimension, nullptr) {}
 
@@ -60,10 +71,7 @@ ORVHashTable& ORVHashTable::operator=(ORVHashTable&& other) noexcept {
 
 ORVHashTable::~ORVHashTable() { delete index_; }
 
-ProbingIndex& ORVHashTable::Index() {
-  if (index_ == nullptr) index_ = new ProbingIndex(0);
-  return *index_;
-}
+ProbingIndex& ORVHashTable::Index() { return IndexMadeIn(index_); }
 
 int ORVHashTable::operator==(const ORVHashTable& other) const {
   if (Size() != other.Size()) return 0;
@@ -80,7 +88,7 @@ int ORVHashTable::operator!=(const ORVHashTable& other) const { return !(*this =
 int ORVHashTable::Insert(void* element) {
   if (element == nullptr || hash_ == nullptr || compare_ == nullptr) return -1;
   const unsigned int hash = hash_(element);
-  ProbingIndex& index = Index();
+  ProbingIndex& index = IndexMadeIn(index_);
   index.Reserve();
   const CompareFunction compare = compare_;
   bool placed = false;
@@ -120,7 +128,7 @@ void* ORVHashTable::LocateOrInsertKey(const void* key, unsigned int hash, KeyMat
   if (key == nullptr || matches == nullptr || build == nullptr || hash_ == nullptr || compare_ == nullptr) {
     return nullptr;
   }
-  ProbingIndex& index = Index();
+  ProbingIndex& index = IndexMadeIn(index_);
   index.Reserve();
   bool placed = false;
   const std::size_t entry = index.FindOrPlace(

@@ -51,14 +51,18 @@ class ProbingIndex {
   // The entry of an element with this hash for which equal(element) is true, or kNone.
   template <class Equal>
   std::size_t Find(unsigned int hash, Equal equal) const {
-    if (entries_.empty()) return kNone;
-    const std::size_t home = HomeOf(hash);
-    for (std::size_t i = home; i < entries_.size(); ++i) {
-      const Entry& entry = entries_[i];
+    // The array, its size and the shift are read once: equal() cannot change them, but the
+    // compiler cannot know it and would read them again at every step.
+    const Entry* const entries = entries_.data();
+    const std::size_t count = entries_.size();
+    const int shift = shift_;
+    const std::size_t home = HomeUnder(hash, shift);
+    for (std::size_t i = home; i < count; ++i) {
+      const Entry& entry = entries[i];
       if (entry.IsFree()) return kNone;
       if (entry.hash == hash) {
         if (equal(entry.Element())) return i;
-      } else if (HomeOf(entry.hash) > home) {
+      } else if (HomeUnder(entry.hash, shift) > home) {
         return kNone;
       }
     }
@@ -78,13 +82,16 @@ class ProbingIndex {
   // nothing was found or placed, and sets placed to whether make()'s element was stored.
   template <class Equal, class Make>
   std::size_t FindOrPlace(unsigned int hash, Equal equal, Make make, bool& placed) {
-    const std::size_t home = HomeOf(hash);
+    const Entry* const entries = entries_.data();
+    const std::size_t count = entries_.size();
+    const int shift = shift_;
+    const std::size_t home = HomeUnder(hash, shift);
     bool homeUsed = false;
     std::size_t i = home;
-    for (; i < entries_.size(); ++i) {
-      const Entry& entry = entries_[i];
+    for (; i < count; ++i) {
+      const Entry& entry = entries[i];
       if (entry.IsFree()) break;
-      const std::size_t entryHome = HomeOf(entry.hash);
+      const std::size_t entryHome = HomeUnder(entry.hash, shift);
       if (entryHome > home) break;
       if (entryHome == home) {
         homeUsed = true;

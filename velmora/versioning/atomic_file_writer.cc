@@ -1,27 +1,46 @@
-// Writing a file under its temporary name and renaming it into place.
+// Writing files under new temporary names and renaming them into place, one at a time or as a
+// batch that reaches the disk together.
 #include "velmora/versioning/internal/atomic_file_writer.h"
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
 
 #include "velmora/platform/system/files.h"
+#include "velmora/versioning/internal/table_paths.h"
 
 namespace velmora {
 namespace versioning {
 
 namespace {
 
-// The directory of finalPath + "velmora-" + eight hexadecimal digits of a hash of finalPath +
-// ".tmp": short whatever the final name's length, and distinct for distinct final names.
-std::string ShortTemporaryPath(const std::string& finalPath) {
-  const std::size_t slash = finalPath.find_last_of("/\\");
-  const std::string directory = slash == std::string::npos ? "" : finalPath.substr(0, slash + 1);
-  std::uint32_t hash = 2166136261u;
-  for (unsigned char c : finalPath) hash = (hash ^ c) * 16777619u;
-  char name[32];
-  std::snprintf(name, sizeof(name), "velmora-%08x.tmp", static_cast<unsigned>(hash));
-  return directory + name;
+// Slots tried before the leftovers in them are taken for debris and cleared.
+constexpr int kTemporarySlots = 8;
+
+// Creates the temporary file of finalPath at its first free slot, the long form of its names
+// unless the system finds it too long. 0 with the file open, else the failure of the last try.
+int CreateTemporary(const std::string& finalPath, unsigned int& handle, std::string& path,
+                    std::vector<std::string>& leftovers) {
+  bool shortForm = false;
+  for (int round = 0; round < 2; ++round) {
+    leftovers.clear();
+    for (int slot = 0; slot < kTemporarySlots; ++slot) {
+      const BesideNames names = TemporaryNames(finalPath, slot);
+      path = shortForm ? names.shortForm : names.longForm;
+      const int result = ORVFCreateNew(path.c_str(), handle);
+      if (result == 0) return 0;
+      if (result == ENAMETOOLONG && !shortForm) {
+        shortForm = true;
+        slot = -1;
+        continue;
+      }
+      if (result != EEXIST) return result;
+      leftovers.push_back(path);
+    }
+    // Every slot is held: what holds them is left from interrupted writes or was put there by
+    // someone else; either way it is not ours to open. Remove it (a link goes, never what it
+    // leads to) and try once more.
+    for (const std::string& leftover : leftovers) ORVDeleteFile(leftover.c_str());
+  }
+  return EEXIST;
 }
 
 }  // namespace
@@ -30,22 +49,15 @@ AtomicFileWriter::AtomicFileWriter(unsigned int& handle) : handle_(handle) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (IsOpen()) Abandon();
+  for (const Written& file : staged_) ORVDeleteFile(file.temporaryPath.c_str());
 }
 
 bool AtomicFileWriter::Open(const std::string& finalPath) {
   if (IsOpen()) Abandon();
-  finalPath_ = finalPath;
-  temporaryPath_ = finalPath + ".tmp";
+  current_.finalPath = finalPath;
   failed_ = false;
   unsigned int opened = 0;
-  int result = ORVFOpen(temporaryPath_.c_str(), "w", opened);
-  if (result == ENAMETOOLONG) {
-    // The temporary name is longer than the final one and passes the system's limit where the
-    // final name may not: use a short name in the same directory instead.
-    temporaryPath_ = ShortTemporaryPath(finalPath);
-    result = ORVFOpen(temporaryPath_.c_str(), "w", opened);
-  }
-  if (result != 0) return false;
+  if (CreateTemporary(finalPath, opened, current_.temporaryPath, current_.leftovers) != 0) return false;
   handle_ = opened;
   return true;
 }
@@ -59,17 +71,62 @@ bool AtomicFileWriter::Commit() {
   const bool synced = ORVFSync(handle_) == 0;
   const bool closed = ORVFClose(handle_) == 0;
   handle_ = 0;
-  if (failed_ || !synced || !closed) {
-    ORVDeleteFile(temporaryPath_.c_str());
+  if (failed_ || !synced || !closed || !Rename(current_)) {
+    ORVDeleteFile(current_.temporaryPath.c_str());
     return false;
   }
-  return ORVRenameFile(temporaryPath_.c_str(), finalPath_.c_str()) == 0;
+  return ORVSyncFolder(DirectoryOf(current_.finalPath).c_str()) == 0;
+}
+
+void AtomicFileWriter::Stage() {
+  const bool closed = ORVFClose(handle_) == 0;
+  handle_ = 0;
+  if (failed_ || !closed) {
+    ORVDeleteFile(current_.temporaryPath.c_str());
+    stagedFailed_ = true;
+    return;
+  }
+  staged_.push_back(current_);
+}
+
+bool AtomicFileWriter::CommitStaged() {
+  std::vector<Written> staged;
+  staged.swap(staged_);
+  bool complete = !stagedFailed_;
+  stagedFailed_ = false;
+  std::vector<const char*> paths;
+  paths.reserve(staged.size());
+  for (const Written& file : staged) paths.push_back(file.temporaryPath.c_str());
+  if (ORVSyncFiles(paths.data(), static_cast<int>(paths.size())) != 0) {
+    for (const char* path : paths) ORVDeleteFile(path);
+    return false;
+  }
+  std::vector<std::string> directories;
+  for (const Written& file : staged) {
+    if (!Rename(file)) {
+      ORVDeleteFile(file.temporaryPath.c_str());
+      complete = false;
+      continue;
+    }
+    const std::string directory = DirectoryOf(file.finalPath);
+    if (directories.empty() || directories.back() != directory) directories.push_back(directory);
+  }
+  for (const std::string& directory : directories) {
+    if (ORVSyncFolder(directory.c_str()) != 0) complete = false;
+  }
+  return complete;
 }
 
 void AtomicFileWriter::Abandon() {
   ORVFClose(handle_);
   handle_ = 0;
-  ORVDeleteFile(temporaryPath_.c_str());
+  ORVDeleteFile(current_.temporaryPath.c_str());
+}
+
+bool AtomicFileWriter::Rename(const Written& file) {
+  if (ORVRenameFile(file.temporaryPath.c_str(), file.finalPath.c_str()) != 0) return false;
+  for (const std::string& leftover : file.leftovers) ORVDeleteFile(leftover.c_str());
+  return true;
 }
 
 }  // namespace versioning

@@ -85,6 +85,15 @@ int RecordTables::InsertReplacing(ORVSysSimpleHashTable& index, IFCMappingData* 
 }
 
 HRESULT RecordTables::Place(IFCMappingData* record, PlacingForm form) {
+  try {
+    return PlaceHeld(record, form);
+  } catch (...) {
+    if (record->held_ == 0) IFCMappingData::Free(record);
+    throw;
+  }
+}
+
+HRESULT RecordTables::PlaceHeld(IFCMappingData* record, PlacingForm form) {
   if (InsertReplacing(source_, record, IFCMappingData::kInSource) != 1) {
     if (form == PlacingForm::kStore) {
       ReportInsertFailed();

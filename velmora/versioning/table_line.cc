@@ -1,6 +1,8 @@
 // Splitting and writing the lines of the versioning table file.
 #include "velmora/versioning/internal/table_line.h"
 
+#include "velmora/versioning/internal/line_reader.h"
+
 namespace velmora {
 namespace versioning {
 
@@ -22,6 +24,23 @@ IFCMappingData* RecordFromLine(std::string_view line) {
   if (second == std::string_view::npos) return nullptr;
   return IFCMappingData::Create(line.substr(0, first), line.substr(dateStart, second - dateStart),
                                 line.substr(second + kSeparator.size()));
+}
+
+namespace {
+
+bool HoldsLineEnd(std::string_view field) { return field.find_first_of("\r\n") != std::string_view::npos; }
+
+// A first or second field: the reader ends it at the first "    " that follows its start.
+bool EndsAtItsSeparator(std::string_view field) {
+  return field.find(kSeparator) == std::string_view::npos && (field.empty() || field.back() != ' ');
+}
+
+}  // namespace
+
+bool LineReadsBack(std::string_view sourceId, std::string_view date, std::string_view targetId) {
+  if (HoldsLineEnd(sourceId) || HoldsLineEnd(date) || HoldsLineEnd(targetId)) return false;
+  if (!EndsAtItsSeparator(sourceId) || !EndsAtItsSeparator(date)) return false;
+  return sourceId.size() + date.size() + targetId.size() + 2 * kSeparator.size() <= kMaxLineLength;
 }
 
 void AppendTableLine(std::string& out, std::string_view sourceId, std::string_view date, std::string_view targetId) {

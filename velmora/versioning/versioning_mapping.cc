@@ -6,8 +6,10 @@
 
 #include "velmora/binding/private/meta_builders.h"
 #include "velmora/versioning/internal/record_tables.h"
+#include "velmora/versioning/internal/table_line.h"
 
 using velmora::versioning::IsRepresentationId;
+using velmora::versioning::LineReadsBack;
 using velmora::versioning::PlacingForm;
 using velmora::versioning::RecordTables;
 using velmora::versioning::ViewOf;
@@ -25,6 +27,12 @@ namespace {
 constexpr std::int32_t kStateUnknown = -1;
 constexpr std::int32_t kStateUpToDate = 0;
 constexpr std::int32_t kStateOutdated = 1;
+
+// True when either index holds this very record.
+bool HeldByEither(const RecordTables& tables, const IFCMappingData* record) {
+  return tables.FindBySource(record->SourceID().View()) == record ||
+         tables.FindByTarget(record->TargetID().View()) == record;
+}
 
 }  // namespace
 
@@ -58,11 +66,16 @@ void ORVMOVRVersioningMapping::DeleteTables() {
 }
 
 ORVMOVRVersioningMapping* ORVMOVRVersioningMapping::CreateInstance() {
-  if (_Instance == nullptr) _Instance = new ORVMOVRVersioningMapping;
-  DeleteTables();
-  _Tables = new RecordTables;
-  pHash_SourceID_ModificationDate = &_Tables->Source();
-  pHash_TargetID_SourceID = &_Tables->Target();
+  // A failed allocation leaves no instance, or an instance whose missing tables make its
+  // operations fail.
+  try {
+    if (_Instance == nullptr) _Instance = new ORVMOVRVersioningMapping;
+    DeleteTables();
+    _Tables = new RecordTables;
+    pHash_SourceID_ModificationDate = &_Tables->Source();
+    pHash_TargetID_SourceID = &_Tables->Target();
+  } catch (...) {
+  }
   return _Instance;
 }
 
@@ -79,8 +92,14 @@ HRESULT ORVMOVRVersioningMapping::StoreElementInVersioningTable(const ORVUnicode
                                                                 const ORVUnicodeString& targetId) {
   if (_StoreState == kStateUpToDate) return S_FALSE;
   if (_Tables == nullptr) return E_FAIL;
-  return _Tables->Place(IFCMappingData::Create(ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId)),
-                        PlacingForm::kStore);
+  // A record that the table file would not give back would silently lose its target next time.
+  if (!LineReadsBack(ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId))) return E_FAIL;
+  try {
+    return _Tables->Place(IFCMappingData::Create(ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId)),
+                          PlacingForm::kStore);
+  } catch (...) {
+    return E_FAIL;  // an allocation failed; Place freed a record that no index took
+  }
 }
 
 HRESULT ORVMOVRVersioningMapping::LocateInputElementInVersioningTable(const ORVUnicodeString& sourceId,
@@ -94,9 +113,13 @@ HRESULT ORVMOVRVersioningMapping::LocateInputElementInVersioningTable(const ORVU
   if (record != nullptr) {
     // Compared before targetId is written, for the same reason.
     const bool outdated = record->ModificationDate() < ViewOf(currentDate);
-    targetId = record->TargetID().text;
-    result = outdated ? S_FALSE : S_OK;
-    state = outdated ? kStateOutdated : kStateUpToDate;
+    try {
+      targetId = record->TargetID().text;
+      result = outdated ? S_FALSE : S_OK;
+      state = outdated ? kStateOutdated : kStateUpToDate;
+    } catch (...) {
+      // The target could not be copied: reported as not found.
+    }
   }
   // The store state follows element records only.
   if (!representation) _StoreState = state;
@@ -107,7 +130,11 @@ HRESULT ORVMOVRVersioningMapping::LocateOutputElementInVersioningTable(const ORV
                                                                        ORVUnicodeString& sourceId) {
   const IFCMappingData* record = _Tables != nullptr ? _Tables->FindByTarget(ViewOf(targetId)) : nullptr;
   if (record == nullptr) return E_FAIL;
-  sourceId = record->SourceID().text;
+  try {
+    sourceId = record->SourceID().text;
+  } catch (...) {
+    return E_FAIL;  // the source could not be copied
+  }
   return S_OK;
 }
 
@@ -117,16 +144,30 @@ HRESULT ORVMOVRVersioningMapping::ReplaceElementFromTable(const ORVUnicodeString
   if (_Tables == nullptr) return E_FAIL;
   IFCMappingData* ofSource = _Tables->FindBySource(ViewOf(sourceId));
   IFCMappingData* ofTarget = _Tables->FindByTarget(ViewOf(currentTargetId));
+  const std::string_view date = ofTarget != nullptr ? ofTarget->ModificationDate() : std::string_view();
+  // Refused before anything changes, like a store of a record that would not read back.
+  if (!LineReadsBack(ViewOf(sourceId), date, ViewOf(newTargetId))) return E_FAIL;
+  // Made before anything changes: the date, or the caller's strings, may be the old records',
+  // and a failed allocation leaves the table as it was.
+  IFCMappingData* record = nullptr;
+  try {
+    record = IFCMappingData::Create(ViewOf(sourceId), date, ViewOf(newTargetId));
+  } catch (...) {
+    return E_FAIL;
+  }
   // Both records leave both indexes, so neither index keeps a record freed below.
   _Tables->Unlink(ofSource);
   _Tables->Unlink(ofTarget);
-  // Made before the old records go: the date, or the caller's strings, may be theirs.
-  IFCMappingData* record = IFCMappingData::Create(
-      ViewOf(sourceId), ofTarget != nullptr ? ofTarget->ModificationDate() : std::string_view(), ViewOf(newTargetId));
   if (ofSource != ofTarget) IFCMappingData::Free(ofSource);
   IFCMappingData::Free(ofTarget);
   // An index that already holds the new record's key keeps its record; the new one goes without.
-  return _Tables->InsertKeeping(record) ? S_OK : E_FAIL;
+  try {
+    return _Tables->InsertKeeping(record) ? S_OK : E_FAIL;
+  } catch (...) {
+    // An index could not grow.
+    if (!HeldByEither(*_Tables, record)) IFCMappingData::Free(record);
+    return E_FAIL;
+  }
 }
 
 HRESULT ORVMOVRVersioningMapping::DeleteElementFromTable(const ORVUnicodeString& targetId, ORVUnicodeString& sourceId) {
@@ -146,9 +187,13 @@ HRESULT ORVMOVRVersioningMapping::NeedToStore(unsigned char& needToStore) {
 HRESULT ORVMOVRVersioningMapping::GetListOFSourceUIDs(ORVListValORVUnicodeString& list) {
   if (_Tables == nullptr) return E_FAIL;
   const int size = _Tables->Size();
-  for (int i = 0; i < size; ++i) {
-    const IFCMappingData* record = _Tables->At(i);
-    if (!record->IsRepresentation()) list.Append(ORVUnicodeString(record->SourceID().text));
+  try {
+    for (int i = 0; i < size; ++i) {
+      const IFCMappingData* record = _Tables->At(i);
+      if (!record->IsRepresentation()) list.Append(ORVUnicodeString(record->SourceID().text));
+    }
+  } catch (...) {
+    return E_FAIL;  // the list could not grow
   }
   return list.Size() > 0 ? S_OK : E_FAIL;
 }

@@ -1,7 +1,10 @@
 // The versioning table file: reading it into the table at the start of an exchange, writing the
 // table back at its end, with the linked representation records under the lifecycle flag.
+#include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "velmora/binding/private/load_flags.h"
 #include "velmora/platform/system/files.h"
@@ -15,10 +18,17 @@
 
 using velmora::versioning::AppendTableLine;
 using velmora::versioning::AtomicFileWriter;
+using velmora::versioning::BesideNames;
 using velmora::versioning::IsPlainNamePart;
 using velmora::versioning::kRepresentationDate;
+using velmora::versioning::LineRead;
 using velmora::versioning::NamesAFileHere;
+using velmora::versioning::PlacingForm;
+using velmora::versioning::PlacingQueue;
+using velmora::versioning::ReadWholeLine;
+using velmora::versioning::RecordFromLine;
 using velmora::versioning::RecordTables;
+using velmora::versioning::RecoveryNames;
 using velmora::versioning::TableDirectory;
 using velmora::versioning::TableFilePath;
 using velmora::versioning::ViewOf;
@@ -41,42 +51,93 @@ void AppendLinkedRepresentationLines(std::string& lines, const IFCMappingData& e
 // Lines are handed to the file in pieces of about this many bytes rather than one by one.
 constexpr std::string::size_type kWritePiece = 64 * 1024;
 
-}  // namespace
+// Opens the table file at path for reading or, when there is none, its recovery file (the
+// table of a reader that a new table has not yet replaced). 0 with the file open and recovery
+// telling which one it is; else the open's failure for path.
+int OpenTableOrRecovery(const std::string& path, unsigned int& handle, bool& recovery) {
+  recovery = false;
+  const int opened = ORVFOpen(path.c_str(), "r", handle);
+  if (opened != ENOENT) return opened;
+  const BesideNames names = RecoveryNames(path);
+  int fromRecovery = ORVFOpen(names.longForm.c_str(), "r", handle);
+  if (fromRecovery == ENOENT || fromRecovery == ENAMETOOLONG) {
+    fromRecovery = ORVFOpen(names.shortForm.c_str(), "r", handle);
+  }
+  if (fromRecovery != 0) return opened;
+  recovery = true;
+  return 0;
+}
 
-HRESULT ORVMOVRVersioningMapping::CreateVersioningTable(const ORVUnicodeString& name, ORVUnicodeString& exchangeType) {
-  // Every first field is taken whole, for "MOVR_DSP_IFC" and "MOVR_DSP_STEP" as for any other
-  // exchange type, so the type changes nothing.
-  static_cast<void>(exchangeType);
+// Moves the table file at path to its recovery name, replacing an older recovery file.
+int MoveToRecovery(const std::string& path) {
+  const BesideNames names = RecoveryNames(path);
+  const int moved = ORVRenameFile(path.c_str(), names.longForm.c_str());
+  return moved == ENAMETOOLONG ? ORVRenameFile(path.c_str(), names.shortForm.c_str()) : moved;
+}
+
+// Removes the recovery file of the table file at path, if there is one: a new table is in place.
+void RemoveRecovery(const std::string& path) {
+  const BesideNames names = RecoveryNames(path);
+  if (ORVDeleteFile(names.longForm.c_str()) == ENAMETOOLONG) ORVDeleteFile(names.shortForm.c_str());
+}
+
+// Runs operation, turning an exception (an allocation that failed) into failure.
+template <class Operation>
+bool WithoutException(Operation operation) {
+  try {
+    operation();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+// CreateVersioningTable without its guard: reads the table file of name into the tables (none:
+// the records read are freed). May throw when an allocation fails, handle then holding the file
+// still open.
+HRESULT ReadTable(const ORVUnicodeString& name, RecordTables* tables, unsigned int& handle) {
   const std::string path = TableFilePath(TableDirectory(""), name.ConvertToChar());
-  const int opened = ORVFOpen(path.c_str(), "r", _FileHandle);
-  if (opened == 0) {
+  bool recovery = false;
+  const int opened = OpenTableOrRecovery(path, handle, recovery);
+  if (opened != 0) return static_cast<HRESULT>(opened);
+  {
     std::string line;
-    velmora::versioning::PlacingQueue records(_Tables, velmora::versioning::PlacingForm::kReader);
-    // ReadWholeLine also stops the loop should a read fail while ORVFEof still sees data.
-    while (ORVFEof(_FileHandle) != 0 && velmora::versioning::ReadWholeLine(_FileHandle, line)) {
-      IFCMappingData* record = velmora::versioning::RecordFromLine(line);
+    PlacingQueue records(tables, PlacingForm::kReader);
+    for (;;) {
+      // ORVFEof ends the loop at the end of the file, and also when a read fails.
+      if (ORVFEof(handle) == 0) break;
+      const LineRead read = ReadWholeLine(handle, line);
+      if (read == LineRead::kEnd) break;
+      if (read == LineRead::kTooLong) continue;
+      IFCMappingData* record = RecordFromLine(line);
       if (record != nullptr) records.Add(record);
     }
     records.PlaceAll();
-    ORVFClose(_FileHandle);
-    _FileHandle = 0;
   }
-  // The file is consumed: the table now lives in memory until it is written back.
-  return ORVDeleteFile(path.c_str()) == 0 ? S_OK : static_cast<HRESULT>(opened);
+  const int failure = ORVFError(handle);
+  ORVFClose(handle);
+  handle = 0;
+  // A file not read to its end stays where it is: what it holds beyond the failure is kept.
+  if (failure != 0) return static_cast<HRESULT>(failure);
+  // The file is consumed, but kept under its recovery name until a new table replaces it, so a
+  // process that ends before writing the table back loses nothing. A recovery file read stays.
+  if (!recovery) MoveToRecovery(path);
+  return S_OK;
 }
 
-void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name, unsigned char perElementFiles) {
-  _FileHandle = 0;
-  if (_Tables == nullptr) return;
-  const RecordTables& tables = *_Tables;
+// Writes the element records (and their linked representation records under the lifecycle
+// flag) to the table file of name, or each to its own file, then, once the new table is whole,
+// removes the recovery files that it replaces.
+void WriteTable(const ORVUnicodeString& name, bool perElement, const RecordTables& tables, unsigned int& handle) {
   const std::string directory = TableDirectory("E:/");
-  const int size = tables.Size();
-  std::printf("\n\n --------------------->>>   Nb ELEMS in the VERSIONING MAPPING TABLE = %d \n\n", size);
-
-  const bool perElement = perElementFiles == 1;
   const bool withRepresentations = velmora::binding::LifecycleWithShapeRepFlag() != 0;
   const std::string tablePath = TableFilePath(directory, name.ConvertToChar());
-  AtomicFileWriter file(_FileHandle);
+  const int size = tables.Size();
+  AtomicFileWriter file(handle);
+  // Whether every element record that has a file of its own got it; only then is the new table
+  // whole, and the reader's recovery files can go.
+  bool complete = true;
+  std::vector<std::string> elementPaths;
   std::string lines;
   for (int i = 0; i < size; ++i) {
     const IFCMappingData* record = tables.At(i);
@@ -87,24 +148,59 @@ void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name
       // stream, so each counts as a file that cannot be opened.
       const ORVUnicodeString sourceId(record->SourceID().text);
       if (!IsPlainNamePart(sourceId)) continue;
-      const std::string elementPath = TableFilePath(directory, (name + sourceId).ConvertToChar());
+      std::string elementPath = TableFilePath(directory, (name + sourceId).ConvertToChar());
       if (!NamesAFileHere(elementPath)) continue;
-      file.Open(elementPath);
+      elementPaths.push_back(std::move(elementPath));
+      file.Open(elementPaths.back());
     } else if (!file.IsOpen()) {
       // Opened at the first element record, so a table without one leaves no file behind.
       file.Open(tablePath);
     }
-    if (!file.IsOpen()) continue;
+    if (!file.IsOpen()) {
+      complete = false;
+      // A table file opened at a later record would lack this one, and replace the older table
+      // with less than the whole table: none is written.
+      if (!perElement) return;
+      continue;
+    }
     AppendTableLine(lines, record->SourceID().View(), record->ModificationDate(), record->TargetID().View());
     if (withRepresentations) AppendLinkedRepresentationLines(lines, *record, tables);
     if (perElement || lines.size() >= kWritePiece) {
       file.Write(lines);
       lines.clear();
     }
-    if (perElement) file.Commit();
+    if (perElement) file.Stage();
   }
-  if (file.IsOpen()) {
+  if (perElement) {
+    complete = file.CommitStaged() && complete;
+  } else if (file.IsOpen()) {
     file.Write(lines);
-    file.Commit();
+    complete = file.Commit();
   }
+  if (!complete) return;
+  RemoveRecovery(tablePath);
+  for (const std::string& path : elementPaths) RemoveRecovery(path);
+}
+
+}  // namespace
+
+HRESULT ORVMOVRVersioningMapping::CreateVersioningTable(const ORVUnicodeString& name, ORVUnicodeString& exchangeType) {
+  // Every first field is taken whole, for "MOVR_DSP_IFC" and "MOVR_DSP_STEP" as for any other
+  // exchange type, so the type changes nothing.
+  static_cast<void>(exchangeType);
+  HRESULT result = E_FAIL;
+  // An allocation that fails anywhere fails the read; the file stays where it is.
+  const bool done = WithoutException([&] { result = ReadTable(name, _Tables, _FileHandle); });
+  if (_FileHandle != 0) ORVFClose(_FileHandle);
+  _FileHandle = 0;
+  return done ? result : E_FAIL;
+}
+
+void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name, unsigned char perElementFiles) {
+  _FileHandle = 0;
+  if (_Tables == nullptr) return;
+  const RecordTables& tables = *_Tables;
+  std::printf("\n\n --------------------->>>   Nb ELEMS in the VERSIONING MAPPING TABLE = %d \n\n", tables.Size());
+  WithoutException([&] { WriteTable(name, perElementFiles == 1, tables, _FileHandle); });
+  _FileHandle = 0;
 }

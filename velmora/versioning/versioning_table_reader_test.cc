@@ -73,7 +73,9 @@ TEST_F(VersioningTableTest, ReadsEachLineIntoItsRecord) {
     EXPECT_EQ(expectedIds, SourceIds());
     for (const Record& record : c.records) EXPECT_TRUE(Holds(record));
     for (const char* target : c.goneTargets) EXPECT_FALSE(HasTarget(target)) << target;
-    EXPECT_TRUE(Tree().empty()) << "the file is consumed by reading it";
+    // The file is consumed: no table file is left, its bytes wait under the recovery name.
+    EXPECT_EQ((std::vector<std::string>{"table.txt.recovery"}), Tree());
+    EXPECT_EQ(c.bytes, ReadFile("table.txt.recovery"));
   }
 }
 
@@ -111,7 +113,7 @@ TEST_F(VersioningTableTest, WithoutTempDirectoryTheReaderLooksUnderTheRoot) {
   versioning_testing::SetEnvironment("ORVTemp", nullptr);
   EXPECT_EQ(0, Read(belowRoot + "/table"));
   EXPECT_TRUE(Holds({"S", "D", "T"}));
-  EXPECT_TRUE(Tree().empty());
+  EXPECT_EQ((std::vector<std::string>{"table.txt.recovery"}), Tree());
 }
 
 }  // namespace

@@ -37,8 +37,7 @@ TEST_F(VersioningTableTest, WritesOneExactLinePerElementRecordInTableOrder) {
   };
   StoreAll(records);
   EXPECT_EQ(CountMessage(5), Close("table"));
-  EXPECT_EQ(LineOf(records[0]) + LineOf(records[2]) + LineOf(records[3]) + LineOf(records[4]),
-            ReadFile("table.txt"));
+  EXPECT_EQ(LineOf(records[0]) + LineOf(records[2]) + LineOf(records[3]) + LineOf(records[4]), ReadFile("table.txt"));
   EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
   // The table in memory is left as it was.
   for (const Record& record : records) EXPECT_TRUE(Holds(record));
@@ -52,7 +51,7 @@ TEST_F(VersioningTableTest, WrittenTableReadsBackFieldForField) {
   EXPECT_EQ(0, Read("table", "MOVR_DSP_IFC"));
   EXPECT_EQ((std::vector<std::string>{"S1", "S2", "S3"}), SourceIds());
   for (const Record& record : records) EXPECT_TRUE(Holds(record));
-  EXPECT_TRUE(Tree().empty());
+  EXPECT_EQ((std::vector<std::string>{"table.txt.recovery"}), Tree());
 }
 
 TEST_F(VersioningTableTest, ReadingThenWritingGivesTheSameBytes) {
@@ -75,13 +74,14 @@ TEST_F(VersioningTableTest, CloseReplacesAnOlderFileAndLeavesNoTemporaryFile) {
   EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
 }
 
-TEST_F(VersioningTableTest, FileThatCannotBeWrittenLeavesTheOlderFileWhole) {
+TEST_F(VersioningTableTest, WhateverHoldsATemporaryNameIsPassedOverNeverOpened) {
   WriteFile("table.txt", "old    D    T\n");
-  // A directory where the new file is written first: it cannot be opened.
+  // A folder at the first temporary name: the file is made at the next one.
   ASSERT_TRUE(std::filesystem::create_directory(PathOf("table.txt.tmp")));
   Store({"S", "D", "T"});
   Close("table");
-  EXPECT_EQ("old    D    T\n", ReadFile("table.txt"));
+  EXPECT_EQ(LineOf({"S", "D", "T"}), ReadFile("table.txt"));
+  EXPECT_EQ((std::vector<std::string>{"table.txt", "table.txt.tmp"}), Tree());
 }
 
 // Final names at the system's 255-byte limit: their ".tmp" names are too long, and the table is
@@ -136,7 +136,7 @@ TEST_F(VersioningTableTest, SourceIdThatIsNotAPlainNameGetsNoFileOfItsOwn) {
   const std::string inner = directory_ + "/inner";
   ASSERT_TRUE(std::filesystem::create_directories(inner + "/a"));
   ASSERT_TRUE(versioning_testing::SetEnvironment("ORVTemp", inner.c_str()));
-  const char* const hostile[] = {"../x", "a/b", "..", ".", "a\\b", "", "/x", "a/../../y"};
+  const char* const hostile[] = {"../x", "a/b", "a\\b", "", "/x", "a/../../y", "../..", "./"};
   for (const char* sourceId : hostile) {
     SCOPED_TRACE(std::string("source id '") + sourceId + "'");
     mapping_ = ORVMOVRVersioningMapping::CreateInstance();
@@ -162,9 +162,9 @@ TEST_F(VersioningTableTest, PerElementNamesThatWindowsRoutesAwayGetNoFileThere) 
     const char* name;
     const char* sourceId;
   } cases[] = {
-      {"", "NUL"}, {"", "con"}, {"", "Aux"}, {"", "PRN"}, {"", "COM1"}, {"", "lpt9"},  // devices
-      {"N", "UL"}, {"", "CON.x"}, {"", "nul "},  // made by name and id; extension; spaces dropped
-      {"t", "a:b"}, {"t", "a<b"}, {"t", "a>b"}, {"t", "a\"b"}, {"t", "a|b"}, {"t", "a?b"}, {"t", "a*b"},
+      {"", "NUL"},  {"", "con"},   {"", "Aux"},    {"", "PRN"},   {"", "COM1"}, {"", "lpt9"},  // devices
+      {"N", "UL"},  {"", "CON.x"}, {"", "nul .x"},  // made by name and id; extension; spaces before it dropped
+      {"t", "a:b"}, {"t", "a<b"},  {"t", "a>b"},   {"t", "a\"b"}, {"t", "a|b"}, {"t", "a?b"}, {"t", "a*b"},
   };
   for (const auto& c : cases) {
     const std::string file = std::string(c.name) + c.sourceId + ".txt";
@@ -179,6 +179,18 @@ TEST_F(VersioningTableTest, PerElementNamesThatWindowsRoutesAwayGetNoFileThere) 
     EXPECT_EQ(LineOf({"ok", "D", "T-ok"}), ReadFile(std::string(c.name) + "ok.txt"));
     for (const std::string& name : Tree()) std::filesystem::remove(PathOf(name));
   }
+}
+
+TEST_F(VersioningTableTest, DotSourceIdsGetPlainFilesInsideTheDirectory) {
+  // name + "." + ".txt" and name + ".." + ".txt": plain names, one level like any other.
+  StoreAll({{".", "D1", "T1"}, {"..", "D2", "T2"}});
+  Close("N", 1);
+  EXPECT_EQ((std::vector<std::string>{"N...txt", "N..txt"}), Tree());
+  EXPECT_EQ(LineOf({".", "D1", "T1"}), ReadFile("N..txt"));
+  EXPECT_EQ(LineOf({"..", "D2", "T2"}), ReadFile("N...txt"));
+  mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+  EXPECT_EQ(0, Read("N.."));
+  EXPECT_TRUE(Holds({"..", "D2", "T2"}));
 }
 
 // Runs with "ORVTemp" unset and the table directory as the working directory, given back

@@ -65,7 +65,8 @@ class VersioningTableTest : public ::testing::Test {
     const std::filesystem::path base = root.empty() ? std::filesystem::path(directory_) : std::filesystem::path(root);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) {
-      names.push_back(std::filesystem::relative(entry.path(), base).generic_string());
+      // Lexically: a link is listed by its own name, never by where it leads.
+      names.push_back(entry.path().lexically_relative(base).generic_string());
     }
     std::sort(names.begin(), names.end());
     return names;

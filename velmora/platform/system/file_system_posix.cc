@@ -1,10 +1,12 @@
 // The file services' system calls on POSIX systems.
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "velmora/platform/system/internal/file_system.h"
 
@@ -13,7 +15,79 @@ namespace file_system {
 
 int LastError() { return errno != 0 ? errno : -1; }
 
-std::FILE* Open(const char* path, const char* mode) { return std::fopen(path, mode); }
+namespace {
+
+// Closes fd, keeping the errno of the failure that made the caller give it up.
+std::FILE* GiveUp(int fd, int error) {
+  close(fd);
+  errno = error;
+  return nullptr;
+}
+
+// The stream over fd, or null with fd closed.
+std::FILE* Stream(int fd, const char* mode) {
+  std::FILE* stream = fdopen(fd, mode);
+  return stream != nullptr ? stream : GiveUp(fd, errno);
+}
+
+}  // namespace
+
+std::FILE* Open(const char* path, const char* mode) {
+  const bool writing = mode[0] == 'w';
+  // Non-blocking, so that opening a FIFO without a writer returns at once; the file's type is
+  // then read from the open file itself, so nothing can be swapped in between.
+  const int fd = open(path, (writing ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat status;
+  if (fstat(fd, &status) != 0) return GiveUp(fd, errno);
+  if (!S_ISREG(status.st_mode)) return GiveUp(fd, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return GiveUp(fd, errno);
+  // Emptied only once it is known to be a regular file.
+  if (writing && ftruncate(fd, 0) != 0) return GiveUp(fd, errno);
+  return Stream(fd, mode);
+}
+
+std::FILE* CreateExclusive(const char* path) {
+  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  return fd < 0 ? nullptr : Stream(fd, "wb");
+}
+
+int SyncFiles(const char* const* paths, int count) {
+  int result = 0;
+#if defined(__linux__)
+  // One flush of each file system that holds one of the files: far cheaper than a flush per file.
+  std::vector<dev_t> flushed;
+  for (int i = 0; i < count; ++i) {
+    struct stat status;
+    if (stat(paths[i], &status) != 0) return LastError();
+    bool seen = false;
+    for (dev_t device : flushed) seen = seen || device == status.st_dev;
+    if (seen) continue;
+    const int fd = open(paths[i], O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return LastError();
+    if (syncfs(fd) != 0 && result == 0) result = LastError();
+    close(fd);
+    flushed.push_back(status.st_dev);
+  }
+#else
+  for (int i = 0; i < count; ++i) {
+    const int fd = open(paths[i], O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return LastError();
+    if (fsync(fd) != 0 && result == 0) result = LastError();
+    close(fd);
+  }
+#endif
+  return result;
+}
+
+int SyncFolder(const char* folder) {
+  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  const int result = fsync(fd) == 0 ? 0 : LastError();
+  close(fd);
+  return result;
+}
 
 int GetByte(std::FILE* stream) { return getc_unlocked(stream); }
 

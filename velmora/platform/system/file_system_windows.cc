@@ -188,6 +188,54 @@ std::FILE* Open(const char* path, const char* mode) {
   return stream;
 }
 
+std::FILE* CreateExclusive(const char* path) {
+  std::wstring wide;
+  const int refused = SystemPath(path, wide);
+  if (refused != 0) {
+    errno = refused;
+    return nullptr;
+  }
+  // CREATE_NEW fails on any existing name, a link included, which it never follows.
+  HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    errno = LastWin32Errno();
+    return nullptr;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    errno = EMFILE;
+    return nullptr;
+  }
+  std::FILE* stream = _fdopen(descriptor, "wb");
+  if (stream == nullptr) {
+    const int error = errno != 0 ? errno : ENOMEM;
+    _close(descriptor);  // closes the handle too
+    errno = error;
+  }
+  return stream;
+}
+
+int SyncFiles(const char* const* paths, int count) {
+  for (int i = 0; i < count; ++i) {
+    std::wstring wide;
+    const int refused = SystemPath(paths[i], wide);
+    if (refused != 0) return refused;
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return LastWin32Errno();
+    const bool flushed = FlushFileBuffers(file) != 0;
+    const int error = flushed ? 0 : LastWin32Errno();
+    CloseHandle(file);
+    if (!flushed) return error;
+  }
+  return 0;
+}
+
+// Renames are written through (RenameReplacing), so a folder holds nothing left to flush.
+int SyncFolder(const char*) { return 0; }
+
 int GetByte(std::FILE* stream) { return std::getc(stream); }
 
 int FlushToDisk(std::FILE* stream) { return _commit(_fileno(stream)) == 0 ? 0 : LastError(); }

@@ -33,13 +33,16 @@ struct OpenedFile {
   std::unique_ptr<char[]> readBuffer;
   std::size_t readStart = 0;
   std::size_t readEnd = 0;
+  int readError = 0;  // the failure of the last read that failed, 0 while none has
 
   // True when bytes are waiting, reading the next block first when none are.
   bool HasBytes() {
     if (readStart < readEnd) return true;
     if (readBuffer == nullptr) readBuffer.reset(new char[kReadBlock]);
     readStart = 0;
+    errno = 0;
     readEnd = std::fread(readBuffer.get(), 1, kReadBlock, stream);
+    if (readEnd == 0 && std::ferror(stream)) readError = errno != 0 ? errno : EIO;
     return readEnd != 0;
   }
 };
@@ -125,6 +128,7 @@ unsigned int Register(std::FILE* stream, bool reading) {
   slot->reading = reading;
   slot->readStart = 0;
   slot->readEnd = 0;
+  slot->readError = 0;
   slot->handle = handle;
   return handle;
 }
@@ -143,6 +147,23 @@ std::FILE* Unregister(OpenedFile* file) {
   return stream;
 }
 
+// Registers a stream just opened: 0 and handle set, or the failure, the stream then closed.
+int Registered(std::FILE* stream, bool reading, unsigned int& handle) {
+  unsigned int opened = 0;
+  try {
+    opened = Register(stream, reading);
+  } catch (...) {
+    std::fclose(stream);  // the table could not grow: the file is given up
+    return ENOMEM;
+  }
+  if (opened == 0) {
+    std::fclose(stream);
+    return EMFILE;
+  }
+  handle = opened;
+  return 0;
+}
+
 }  // namespace
 
 int ORVFOpen(const char* path, const char* mode, unsigned int& handle) {
@@ -159,13 +180,18 @@ int ORVFOpen(const char* path, const char* mode, unsigned int& handle) {
   errno = 0;
   std::FILE* stream = os::Open(path, systemMode);
   if (stream == nullptr) return LastError();
-  const unsigned int opened = Register(stream, systemMode[0] == 'r');
-  if (opened == 0) {
-    std::fclose(stream);
-    return EMFILE;
-  }
-  handle = opened;
-  return 0;
+  return Registered(stream, systemMode[0] == 'r', handle);
+}
+
+int ORVFCreateNew(const char* path, unsigned int& handle) {
+  if (path == nullptr) return -1;
+  errno = 0;
+  std::FILE* stream = os::CreateExclusive(path);
+  if (stream == nullptr) return LastError();
+  const int result = Registered(stream, false, handle);
+  // A file created but given up is not left behind.
+  if (result != 0) os::RemoveFile(path);
+  return result;
 }
 
 int ORVFEof(unsigned int handle) {
@@ -195,6 +221,12 @@ int ORVFGets(char* buffer, int size, unsigned int handle) {
   return static_cast<int>(count);
 }
 
+int ORVFError(unsigned int handle) {
+  const LockedFile file(handle);
+  if (!file) return -1;
+  return file->reading ? file->readError : 0;
+}
+
 int ORVFPuts(const char* text, unsigned int handle) {
   if (text == nullptr) return -1;
   const LockedFile file(handle);
@@ -217,6 +249,21 @@ int ORVFClose(unsigned int handle) {
   std::FILE* stream = Unregister(file.get());
   errno = 0;
   return std::fclose(stream) == 0 ? 0 : LastError();
+}
+
+int ORVSyncFiles(const char* const* paths, int count) {
+  if (count < 0 || (count > 0 && paths == nullptr)) return -1;
+  for (int i = 0; i < count; ++i) {
+    if (paths[i] == nullptr) return -1;
+  }
+  errno = 0;
+  return os::SyncFiles(paths, count);
+}
+
+int ORVSyncFolder(const char* path) {
+  if (path == nullptr) return -1;
+  errno = 0;
+  return os::SyncFolder(path);
 }
 
 int ORVDeleteFile(const char* path) {

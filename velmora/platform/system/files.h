@@ -16,10 +16,18 @@
 #include "velmora/platform/system/platform_export.h"
 
 // Opens path for reading (mode "r") or writing (mode "w", which creates the file or empties
-// it); "rb" and "wb" mean the same. A folder is refused. Returns 0 and sets handle to a new non-zero handle; on
-// failure returns non-zero (an errno value, or -1 for a bad argument) and leaves handle
+// it); "rb" and "wb" mean the same. Only a regular file is opened: a folder is refused with
+// EISDIR and, on POSIX systems, a FIFO, socket or device with EINVAL, at once and without
+// blocking (nor emptying it). Returns 0 and sets handle to a new non-zero handle; on failure
+// returns non-zero (an errno value, or -1 for a bad argument) and leaves handle
 // untouched.
 ORV_PLATFORM_API int ORVFOpen(const char* path, const char* mode, unsigned int& handle);
+
+// Creates a new, empty file at path and opens it for writing, like ORVFOpen with mode "w" but
+// exclusively: when anything exists at path (a file, a folder, a link, even one that leads
+// nowhere) the call fails with EEXIST, and a link is never followed. Returns 0 and sets handle;
+// on failure non-zero, handle untouched.
+ORV_PLATFORM_API int ORVFCreateNew(const char* path, unsigned int& handle);
 
 // Non-zero while the file opened for reading under handle has bytes left to read; 0 at its end,
 // for a file opened for writing and for a handle that names no open file. Note the sense: the
@@ -33,6 +41,11 @@ ORV_PLATFORM_API int ORVFEof(unsigned int handle);
 // for writing, null buffer, size below 2), buffer then holding "" when size allows.
 ORV_PLATFORM_API int ORVFGets(char* buffer, int size, unsigned int handle);
 
+// Non-zero when a read from the file under handle failed (the system's error number, EIO when
+// it gave none), so that a caller can tell a read error from the end of the file, where
+// ORVFEof and ORVFGets both answer 0; -1 for a handle that names no open file; else 0.
+ORV_PLATFORM_API int ORVFError(unsigned int handle);
+
 // Writes text (without adding a line end) to the file opened for writing under handle. Returns
 // 0 on success, non-zero otherwise.
 ORV_PLATFORM_API int ORVFPuts(const char* text, unsigned int handle);
@@ -41,6 +54,15 @@ ORV_PLATFORM_API int ORVFPuts(const char* text, unsigned int handle);
 // to put it on the disk, so that it survives a system crash. Returns 0 on success, non-zero
 // otherwise.
 ORV_PLATFORM_API int ORVFSync(unsigned int handle);
+
+// Puts on the disk the count closed files at paths, together: cheaper than an ORVFSync of
+// each, where the system can flush them at once. Returns 0 when all of them are on the disk,
+// non-zero otherwise.
+ORV_PLATFORM_API int ORVSyncFiles(const char* const* paths, int count);
+
+// Puts on the disk the entries of the folder at path, so that files created, renamed or deleted
+// in it stay so after a system crash. Returns 0 on success, non-zero otherwise.
+ORV_PLATFORM_API int ORVSyncFolder(const char* path);
 
 // Closes the file under handle, writing out what is pending; the handle names nothing from then
 // on. Returns 0 on success, non-zero when the handle names no open file or the last write

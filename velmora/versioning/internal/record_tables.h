@@ -58,7 +58,8 @@ class RecordTables {
   // with the same key is discarded first. The record is always taken over: it ends in at least
   // one index or is freed. S_OK when at least one index took it; E_FAIL when, in the store form,
   // an insertion failed (the message is written; a record that made it into the source index
-  // stays there).
+  // stays there). Also when an index cannot grow and the exception goes on, the record is in an
+  // index or freed.
   HRESULT Place(IFCMappingData* record, PlacingForm form);
   // Inserts record into the source index, then into the target index, where a record already
   // stored with the same key stays and the new one goes without. The record is taken over (freed
@@ -73,6 +74,8 @@ class RecordTables {
   void Discard(IFCMappingData* record);
 
  private:
+  // Place, but an exception leaves record to the caller.
+  HRESULT PlaceHeld(IFCMappingData* record, PlacingForm form);
   // Inserts record into one index: 1 inserted, 0 a record with its key is stored, -1 failed.
   int Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held);
   // Inserts record, discarding first the record stored there with the same key.
@@ -89,7 +92,14 @@ class RecordTables {
 class PlacingQueue {
  public:
   PlacingQueue(RecordTables* tables, PlacingForm form) : tables_(tables), form_(form) {}
-  ~PlacingQueue() { PlaceAll(); }
+  // Records still waiting are placed; when an allocation fails meanwhile, the rest are freed.
+  ~PlacingQueue() {
+    try {
+      PlaceAll();
+    } catch (...) {
+      for (; count_ > 0; --count_, first_ = (first_ + 1) % kDepth) IFCMappingData::Free(waiting_[first_]);
+    }
+  }
   PlacingQueue(const PlacingQueue&) = delete;
   PlacingQueue& operator=(const PlacingQueue&) = delete;
 
@@ -112,10 +122,12 @@ class PlacingQueue {
   // Enough records in flight to cover a memory access, few enough to keep their lines cached.
   static constexpr int kDepth = 16;
 
+  // Out of the queue before it is placed, so that a placing that throws leaves it to Place.
   void PlaceOldest() {
-    tables_->Place(waiting_[first_], form_);
+    IFCMappingData* oldest = waiting_[first_];
     first_ = (first_ + 1) % kDepth;
     --count_;
+    tables_->Place(oldest, form_);
   }
 
   RecordTables* tables_;

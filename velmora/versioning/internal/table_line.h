@@ -20,6 +20,11 @@ constexpr char kRepresentationDate[] = "0000000000";
 // NUL byte (no field could carry it, so the line is not one this table wrote).
 IFCMappingData* RecordFromLine(std::string_view line);
 
+// True when the line of (sourceId, date, targetId) reads back as these three fields: no field
+// holds "\r" or "\n", sourceId and date neither hold "    " nor end with a space (which would
+// move the separator into them), and the line is within the reader's length limit.
+bool LineReadsBack(std::string_view sourceId, std::string_view date, std::string_view targetId);
+
 // Appends the line of (sourceId, date, targetId), line end included, to out.
 void AppendTableLine(std::string& out, std::string_view sourceId, std::string_view date, std::string_view targetId);
 

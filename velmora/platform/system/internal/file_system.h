@@ -12,8 +12,21 @@ namespace file_system {
 // The failure code of a call that may or may not have set errno.
 int LastError();
 
-// Opens path with a C library mode ("rb", "wb"); null with errno set on failure.
+// Opens path with a C library mode ("rb", "wb"); null with errno set on failure. Where the
+// system has files that are not regular (FIFOs, sockets, devices), only a regular file is
+// opened, and without blocking: anything else fails with EINVAL (EISDIR for a folder).
 std::FILE* Open(const char* path, const char* mode);
+
+// Creates a new file at path and opens it for writing ("wb"); fails with EEXIST when anything
+// is at path already, a link included, which is never followed. Null with errno set on failure.
+std::FILE* CreateExclusive(const char* path);
+
+// Puts on the disk what was written to the count files at paths, together: where the system
+// can flush a whole file system at once, one call per file system does it.
+int SyncFiles(const char* const* paths, int count);
+
+// Puts on the disk the entries of folder: the names that were created, renamed or removed in it.
+int SyncFolder(const char* folder);
 
 // One byte from stream. The caller holds the file's own lock, so where the C library offers a
 // read that skips the stream's lock, it is used.

@@ -66,7 +66,8 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // currentTargetId both leave the table (one record or two) and one record (sourceId, the date
   // of the record of currentTargetId or "" without one, newTargetId) takes their place; when
   // another record already holds newTargetId, it keeps it. S_OK; E_FAIL when a table is missing
-  // or the new record could not be inserted (message as for a store).
+  // or the new record could not be inserted (message as for a store); E_FAIL with the table
+  // unchanged when the new record would not read back from the table file (as for a store).
   HRESULT ReplaceElementFromTable(const ORVUnicodeString& currentTargetId, const ORVUnicodeString& sourceId,
                                   const ORVUnicodeString& newTargetId);
   // Takes out the record of sourceId and the record of targetId (one record or two), from both
@@ -81,10 +82,22 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
 
   // Reads the table file "ORVTemp" + "/" + name + ".txt" ("/" + name + ".txt" when "ORVTemp"
   // is not set) into the table, line by line, each line placed as a store would place it (a
-  // later line replaces an earlier one with the same SourceID or TargetID), then deletes the
-  // file. Lines without two "    " separators, and lines holding a NUL byte, are skipped.
-  // exchangeType is read and has no effect: every first field is taken whole. Returns 0 when
-  // the file could be opened or deleted, else the non-zero result of the open.
+  // later line replaces an earlier one with the same SourceID or TargetID). Lines without two
+  // "    " separators, lines holding a NUL byte and lines longer than 1 MiB (1,048,576 bytes,
+  // the "\n" not counted) are skipped. exchangeType is read and has no effect: every first
+  // field is taken whole.
+  //
+  // The file read is not deleted but moved to its recovery name, name + ".txt.recovery" (or,
+  // when that name is too long for the system, "velmora-" + sixteen hexadecimal digits +
+  // ".recovery" in the same directory), where it stays until a CloseVersioningTable of the same
+  // name has put a new table in place; so after a process ends at any moment, the next exchange
+  // finds the old table or the new one. When there is no table file but a recovery file, the
+  // recovery file is read, and stays.
+  //
+  // Returns 0 when the file was read to its end. Only a regular file is read: a folder, FIFO,
+  // socket or device at the path, a file that cannot be opened and a read that fails part-way
+  // give a non-zero result at once and leave every file where it is (records read before a
+  // failure stay in the table). No file and no recovery file: the open's non-zero result.
   HRESULT CreateVersioningTable(const ORVUnicodeString& name, ORVUnicodeString& exchangeType);
   // Prints "\n\n --------------------->>>   Nb ELEMS in the VERSIONING MAPPING TABLE = %d \n\n"
   // with the number of records, then writes every element record, in table order, to
@@ -92,10 +105,16 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // perElementFiles is 1, each to its own file "ORVTemp" + "/" + name + SourceID + ".txt".
   // When the process started with "ORVDX_LifecycleWithShapeRep" set, each element line is
   // followed by the lines of its linked representation records, with the date "0000000000".
-  // Each file is written under its name + ".tmp" and renamed into place once whole, so a
-  // failed or interrupted write leaves any earlier file as it was. No element record, no file.
-  // A record whose own file would not be a plain name in the directory (a SourceID that is
-  // empty, ".", "..", or holds "/", "\\" or a NUL) is not written. The table is left unchanged.
+  // No element record, no file. A record whose own file would not be a plain name in the
+  // directory (a SourceID that is empty or holds "/", "\\" or a NUL) is not written. The table
+  // is left unchanged.
+  //
+  // Each file is written under a new temporary name in its directory, created exclusively (a
+  // name already taken, by a leftover or a link, is passed over and never opened), put on the
+  // disk, and renamed into place once whole; a file that cannot be written, or whose final name
+  // the system refuses, is not written, its temporary file deleted and any earlier file left as
+  // it was. Per-element files are put on the disk together. Once every file is in place, the
+  // recovery files of the names written are removed (also when no record was written).
   void CloseVersioningTable(const ORVUnicodeString& name, unsigned char perElementFiles);
 
  private:

@@ -1,0 +1,85 @@
+// Tests of the check that keeps out of the table every record whose line in the table file
+// would not read back as written: such a store or replace fails and changes nothing, and every
+// record that is taken comes back from the file field for field.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "velmora/versioning/versioning_mapping.h"
+#include "velmora/versioning/versioning_testing.h"
+
+namespace {
+
+using versioning_testing::Record;
+using versioning_testing::VersioningTableTest;
+
+struct StoreCase {
+  const char* name;
+  Record record;
+  bool readsBack;
+  // Whether (source, "D", target) reads back: the record that a replace makes carries the date
+  // of the record it replaces.
+  bool replaceReadsBack;
+};
+
+void PrintTo(const StoreCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<StoreCase> Cases() {
+  const std::string longest(1048576 - 10, 't');  // the line at the reader's 1 MiB limit
+  return {
+      {"FourSpacesInTheSourceId", {"a    b", "D", "T"}, false, false},
+      {"FourSpacesInTheDate", {"S", "2024    01", "T"}, false, true},
+      {"SourceIdEndingWithASpace", {"S ", "D", "T"}, false, false},
+      {"DateEndingWithSpaces", {"S", "D   ", "T"}, false, true},
+      {"LineFeedInTheSourceId", {"S\nX", "D", "T"}, false, false},
+      {"CarriageReturnInTheDate", {"S", "D\r", "T"}, false, true},
+      {"LineFeedInTheTarget", {"S", "D", "T\nU"}, false, false},
+      {"TargetEndingWithACarriageReturn", {"S", "D", "T\r"}, false, false},
+      {"LinePastTheLengthLimit", {"S", "D", longest + "t"}, false, false},
+      {"ThreeSpacesInsideTheSourceId", {"a   b", "D", "T"}, true, true},
+      {"LeadingSpacesInEveryField", {"  S", " D", "   T"}, true, true},
+      {"FourSpacesInTheTarget", {"S", "D", "T    U "}, true, true},
+      {"EmptyDateAndTarget", {"S", "", ""}, true, true},
+      {"LineAtTheLengthLimit", {"S", "D", longest}, true, true},
+  };
+}
+
+class StoreCheckTest : public VersioningTableTest, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(StoreCheckTest, StoresExactlyWhatReadsBack) {
+  const StoreCase& c = GetParam();
+  const Record& r = c.record;
+  Store({"K", "DK", "TK"});
+  EXPECT_EQ(c.readsBack ? S_OK : E_FAIL,
+            mapping_->StoreElementInVersioningTable(r.source.c_str(), r.date.c_str(), r.target.c_str()));
+  if (c.readsBack) {
+    Close("stored");
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    ASSERT_EQ(0, Read("stored"));
+    EXPECT_TRUE(Holds(r));
+  } else {
+    EXPECT_FALSE(HasTarget(r.target)) << "nothing stored";
+  }
+  EXPECT_TRUE(Holds({"K", "DK", "TK"}));
+
+  mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+  Store({"R", "D", "TR"});
+  EXPECT_EQ(c.replaceReadsBack ? S_OK : E_FAIL,
+            mapping_->ReplaceElementFromTable("TR", r.source.c_str(), r.target.c_str()));
+  if (c.replaceReadsBack) {
+    Close("replaced");
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    ASSERT_EQ(0, Read("replaced"));
+    EXPECT_TRUE(Holds({r.source, "D", r.target}));
+    EXPECT_FALSE(HasTarget("TR"));
+  } else {
+    EXPECT_TRUE(Holds({"R", "D", "TR"})) << "the table is unchanged";
+    EXPECT_EQ((std::vector<std::string>{"R"}), SourceIds());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoreCheckTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<StoreCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,150 @@
+// Tests of the table file's recovery name: the reader moves the file there instead of deleting
+// it, reads it when no table file is left, and a completed write removes it; and the result
+// rule of CreateVersioningTable. Each is one row of a table: the files found, the steps of the
+// exchange, and the table and the directory left.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "velmora/versioning/versioning_mapping.h"
+#include "velmora/versioning/versioning_testing.h"
+
+namespace {
+
+using versioning_testing::LineOf;
+using versioning_testing::Record;
+using versioning_testing::VersioningTableTest;
+
+enum class Step { kRead, kClose, kClosePerElement };
+
+struct RecoveryCase {
+  const char* name;
+  std::map<std::string, std::string> files;  // found in the directory
+  std::vector<Record> stored;                // stored before the steps
+  std::string tableName;
+  std::vector<Step> steps;
+  std::vector<Record> held;  // element records afterwards, in table order
+  std::map<std::string, std::string> left;  // the whole directory afterwards
+};
+
+void PrintTo(const RecoveryCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kOld = LineOf({"S", "D1", "T1"});
+const std::string kNew = LineOf({"S", "D2", "T2"});
+
+std::vector<RecoveryCase> Cases() {
+  return {
+      {"ReaderMovesTheTableToItsRecoveryName", {{"table.txt", kOld}}, {}, "table", {Step::kRead},
+       {{"S", "D1", "T1"}}, {{"table.txt.recovery", kOld}}},
+      {"ReaderFallsBackToTheRecoveryFileWhichStays", {{"table.txt.recovery", kOld}}, {}, "table", {Step::kRead},
+       {{"S", "D1", "T1"}}, {{"table.txt.recovery", kOld}}},
+      {"TableFileWinsOverAnOlderRecoveryFile", {{"table.txt", kNew}, {"table.txt.recovery", kOld}}, {}, "table",
+       {Step::kRead}, {{"S", "D2", "T2"}}, {{"table.txt.recovery", kNew}}},
+      {"CloseRemovesTheRecoveryFile", {{"table.txt.recovery", kOld}}, {{"S", "D2", "T2"}}, "table",
+       {Step::kClose}, {{"S", "D2", "T2"}}, {{"table.txt", kNew}}},
+      {"CloseWithoutRecordsRemovesItToo", {{"table.txt.recovery", kOld}}, {}, "table", {Step::kClose}, {}, {}},
+      {"ReadThenCloseLeavesOnlyTheNewTable", {{"table.txt", kOld}}, {}, "table", {Step::kRead, Step::kClose},
+       {{"S", "D1", "T1"}}, {{"table.txt", kOld}}},
+      {"PerElementCloseRemovesTheNamesRecoveryFile", {{"table.txt.recovery", kOld}}, {{"S", "D2", "T2"}}, "table",
+       {Step::kClosePerElement}, {{"S", "D2", "T2"}}, {{"tableS.txt", kNew}}},
+      {"PerElementCloseRemovesEachElementFilesRecoveryFile", {{"tableS.txt.recovery", kOld}}, {{"S", "D2", "T2"}},
+       "table", {Step::kClosePerElement}, {{"S", "D2", "T2"}}, {{"tableS.txt", kNew}}},
+      {"ReadingAPerElementFileMovesItAside", {{"tableS.txt", kOld}}, {}, "tableS", {Step::kRead},
+       {{"S", "D1", "T1"}}, {{"tableS.txt.recovery", kOld}}},
+  };
+}
+
+class RecoveryTest : public VersioningTableTest, public ::testing::WithParamInterface<RecoveryCase> {
+ protected:
+  std::map<std::string, std::string> Directory() const {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : Tree()) files[name] = ReadFile(name);
+    return files;
+  }
+};
+
+TEST_P(RecoveryTest, OldTableOrNewOneWholeAndNoFileLeftOver) {
+  const RecoveryCase& c = GetParam();
+  for (const auto& file : c.files) WriteFile(file.first, file.second);
+  StoreAll(c.stored);
+  for (Step step : c.steps) {
+    if (step == Step::kRead) {
+      EXPECT_EQ(0, Read(c.tableName));
+    } else {
+      Close(c.tableName, step == Step::kClosePerElement ? 1 : 0);
+    }
+  }
+  std::vector<std::string> held;
+  for (const Record& record : c.held) held.push_back(record.source);
+  EXPECT_EQ(held, SourceIds());
+  for (const Record& record : c.held) EXPECT_TRUE(Holds(record));
+  EXPECT_EQ(c.left, Directory());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RecoveryTest, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<RecoveryCase>& info) { return info.param.name; });
+
+// A name whose recovery name is too long for the system: the short recovery name in the same
+// directory serves instead, is read when the table file is gone, and goes with the next write.
+TEST_F(VersioningTableTest, LongNameKeepsItsTableUnderTheShortRecoveryName) {
+  const std::string name(248, 'n');  // name + ".txt" fits in 255 bytes, + ".recovery" does not
+  WriteFile(name + ".txt", kOld);
+  ASSERT_EQ(0, Read(name));
+  const std::vector<std::string> aside = Tree();
+  ASSERT_EQ(1u, aside.size());
+  EXPECT_EQ(0u, aside[0].rfind("velmora-", 0)) << aside[0];
+  EXPECT_EQ(kOld, ReadFile(aside[0]));
+
+  mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+  EXPECT_EQ(0, Read(name));
+  EXPECT_TRUE(Holds({"S", "D1", "T1"}));
+  Close(name);
+  EXPECT_EQ((std::vector<std::string>{name + ".txt"}), Tree());
+}
+
+// The result of CreateVersioningTable: 0 for a file read to its end, the open's non-zero result
+// for a missing file, non-zero for a file that is there but cannot be read; the table keeps
+// what it held in every case.
+struct ResultCase {
+  const char* name;
+  void (*plant)(const std::string& path);  // path of the table file
+  bool succeeds;
+  std::vector<std::string> held;
+  std::vector<std::string> left;
+};
+
+void PrintTo(const ResultCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadResultTest : public VersioningTableTest, public ::testing::WithParamInterface<ResultCase> {};
+
+TEST_P(ReadResultTest, FollowsTheResultRule) {
+  const ResultCase& c = GetParam();
+  Store({"K", "DK", "TK"});
+  c.plant(PathOf("table.txt"));
+  EXPECT_EQ(c.succeeds, Read("table") == 0);
+  EXPECT_EQ(c.held, SourceIds());
+  EXPECT_EQ(c.left, Tree());
+}
+
+std::vector<ResultCase> ResultCases() {
+  std::vector<ResultCase> cases = {
+      {"MissingFile", [](const std::string&) {}, false, {"K"}, {}},
+      {"NormalRead", [](const std::string& path) { std::ofstream(path, std::ios::binary) << "S    D    T\n"; }, true,
+       {"K", "S"}, {"table.txt.recovery"}},
+  };
+#if !defined(_WIN32)
+  // A link that leads to itself: the file is there, and no open can succeed.
+  cases.push_back({"UnreadableFile", [](const std::string& path) { std::filesystem::create_symlink("table.txt", path); },
+                   false, {"K"}, {"table.txt"}});
+#endif
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReadResultTest, ::testing::ValuesIn(ResultCases()),
+                         [](const ::testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
+
+}  // namespace

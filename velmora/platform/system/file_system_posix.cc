@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "velmora/platform/system/internal/file_system.h"
@@ -28,6 +29,15 @@ std::FILE* GiveUp(int fd, int error) {
 std::FILE* Stream(int fd, const char* mode) {
   std::FILE* stream = fdopen(fd, mode);
   return stream != nullptr ? stream : GiveUp(fd, errno);
+}
+
+// True when both paths name entries of one folder, by their text.
+bool SameFolder(const char* first, const char* second) {
+  const char* firstEnd = std::strrchr(first, '/');
+  const char* secondEnd = std::strrchr(second, '/');
+  if (firstEnd == nullptr || secondEnd == nullptr) return firstEnd == secondEnd;
+  const std::size_t length = static_cast<std::size_t>(firstEnd - first);
+  return length == static_cast<std::size_t>(secondEnd - second) && std::strncmp(first, second, length) == 0;
 }
 
 }  // namespace
@@ -57,8 +67,10 @@ int SyncFiles(const char* const* paths, int count) {
   int result = 0;
 #if defined(__linux__)
   // One flush of each file system that holds one of the files: far cheaper than a flush per file.
+  // Files of the folder of the one before are on its file system: no need to look.
   std::vector<dev_t> flushed;
   for (int i = 0; i < count; ++i) {
+    if (i > 0 && SameFolder(paths[i - 1], paths[i])) continue;
     struct stat status;
     if (stat(paths[i], &status) != 0) return LastError();
     bool seen = false;

@@ -1,0 +1,142 @@
+// Writing the versioning table as one file per element record: the module's writer, which puts
+// every file on the disk before renaming it into place, beside plain fopen/fputs/fclose of the
+// same files with the same lines, which promises nothing after a crash. One run gives the
+// ratio of the two; the writer should stay within a small factor of the plain writes.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "velmora/platform/system/unicode_string.h"
+#include "velmora/testing/scratch_testing.h"
+#include "velmora/versioning/versioning_mapping.h"
+
+namespace {
+
+// Records shaped like those of exchanged data: 22-character source ids, dates, target ids.
+struct ElementRecords {
+  explicit ElementRecords(int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::string number = std::to_string(static_cast<unsigned int>(i) * 2654435761u);
+      sources.push_back("3vHkX" + std::string(17 - number.size() % 17, 'q') + number);
+      dates.push_back("2024-05-01T10:" + std::to_string(i % 60));
+      targets.push_back("#" + std::to_string(i));
+    }
+  }
+  std::vector<std::string> sources;
+  std::vector<std::string> dates;
+  std::vector<std::string> targets;
+};
+
+// A fresh directory, given as "ORVTemp" while the object lives.
+class ElementDirectory {
+ public:
+  ElementDirectory() : path_(scratch_testing::MakeTemporaryDirectory("velmora-files-bench")) {
+    scratch_testing::SetEnvironment("ORVTemp", path_.c_str());
+  }
+  ~ElementDirectory() {
+    scratch_testing::SetEnvironment("ORVTemp", nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+  // Removes every file, so that the next iteration writes new ones, as the first exchange does.
+  void Empty() const {
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove(entry.path());
+  }
+
+ private:
+  std::string path_;
+};
+
+// Sends standard output to /dev/null while the object lives: the writer's count message would
+// otherwise land among the benchmark's results.
+class QuietStandardOutput {
+ public:
+  QuietStandardOutput() : saved_(dup(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+  }
+  ~QuietStandardOutput() {
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+  QuietStandardOutput(const QuietStandardOutput&) = delete;
+  QuietStandardOutput& operator=(const QuietStandardOutput&) = delete;
+
+ private:
+  int saved_;
+};
+
+// kRewrite: every iteration writes over the files of the one before; otherwise into an empty
+// directory.
+template <bool kRewrite>
+void PerElementWriteVelmora(benchmark::State& state) {
+  const ElementRecords records(static_cast<int>(state.range(0)));
+  const ElementDirectory directory;
+  ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
+  for (std::size_t i = 0; i < records.sources.size(); ++i) {
+    mapping->StoreElementInVersioningTable(records.sources[i].c_str(), records.dates[i].c_str(),
+                                           records.targets[i].c_str());
+  }
+  const ORVUnicodeString name("N");
+  for (auto _ : state) {
+    if (!kRewrite) {
+      state.PauseTiming();
+      directory.Empty();
+      state.ResumeTiming();
+    }
+    const QuietStandardOutput quiet;
+    mapping->CloseVersioningTable(name, 1);
+  }
+  ORVMOVRVersioningMapping::DeleteInstance();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+template <bool kRewrite>
+void PerElementWritePlainFputs(benchmark::State& state) {
+  const ElementRecords records(static_cast<int>(state.range(0)));
+  const ElementDirectory directory;
+  for (auto _ : state) {
+    if (!kRewrite) {
+      state.PauseTiming();
+      directory.Empty();
+      state.ResumeTiming();
+    }
+    for (std::size_t i = 0; i < records.sources.size(); ++i) {
+      const std::string path = directory.path() + "/N" + records.sources[i] + ".txt";
+      const std::string line = records.sources[i] + "    " + records.dates[i] + "    " + records.targets[i] + "\n";
+      std::FILE* file = std::fopen(path.c_str(), "wb");
+      if (file == nullptr) {
+        state.SkipWithError("cannot write the file");
+        return;
+      }
+      std::fputs(line.c_str(), file);
+      std::fclose(file);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// PerElementWrite writes new files into an empty directory, as the first exchange does;
+// PerElementRewrite writes them over the files of the iteration before, as the next one does.
+BENCHMARK_TEMPLATE(PerElementWriteVelmora, false)->Name("PerElementWrite/Velmora")->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(PerElementWritePlainFputs, false)
+    ->Name("PerElementWrite/PlainFputs")
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(PerElementWriteVelmora, true)->Name("PerElementRewrite/Velmora")->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(PerElementWritePlainFputs, true)
+    ->Name("PerElementRewrite/PlainFputs")
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

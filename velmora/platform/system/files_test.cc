@@ -1,9 +1,14 @@
 // Tests of the file services, each in a fresh temporary folder: lines written and read back
 // byte for byte, long lines read in pieces, the sense of ORVFEof, bad handles, delete and
-// rename, UTF-8 and long paths, the error numbers, files that a reader holds open.
+// rename, UTF-8 and long paths, the error numbers, files that a reader holds open, what
+// opens and what is created at paths holding odd things, read errors, and flushing to the disk.
 #include "velmora/platform/system/files.h"
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -506,5 +511,108 @@ TEST_F(Files, ThreadsOpenReadAndCloseTheirOwnFilesAtOnce) {
   for (std::thread& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t) EXPECT_EQ("", failures[t]) << t;
 }
+
+#if !defined(_WIN32)
+// What sits at a path, for the rows of the tests below; each plants it at path.
+struct PathCase {
+  const char* name;
+  void (*plant)(const std::string& path, const std::string& folder);
+  int openForReading;  // ORVFOpen(path, "r"): 0 or the error expected
+  int openForWriting;  // ORVFOpen(path, "w")
+  int createNew;       // ORVFCreateNew(path)
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
+
+void Bytes(const std::string& path, const char* bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+class FilesAtPath : public Files, public ::testing::WithParamInterface<PathCase> {};
+
+// Only regular files open, at once (a FIFO without writer would block an ordinary open), and
+// exclusive creation never opens what is there, nor follows a link.
+TEST_P(FilesAtPath, OpensOnlyRegularFilesAndCreatesOnlyNewOnes) {
+  const PathCase& c = GetParam();
+  const std::string path = Path("entry");
+  Bytes(Path("victim"), "precious\n");
+  c.plant(path, folder_);
+  unsigned int handle = 0;
+  const int read = ORVFOpen(path.c_str(), "r", handle);
+  if (read == 0) ORVFClose(handle);
+  EXPECT_EQ(c.openForReading, read);
+  const int write = ORVFOpen(path.c_str(), "w", handle);
+  if (write == 0) ORVFClose(handle);
+  EXPECT_EQ(c.openForWriting, write);
+  std::error_code ignored;
+  if (c.createNew == 0) std::filesystem::remove(path, ignored);
+  const int created = ORVFCreateNew(path.c_str(), handle);
+  EXPECT_EQ(c.createNew, created);
+  if (created == 0) {
+    EXPECT_EQ(0, ORVFPuts("new\n", handle));
+    EXPECT_EQ(0, ORVFClose(handle));
+    EXPECT_EQ("new\n", ReadBytes(path));
+  }
+  if (std::string(c.name) != "LinkToAFile") {
+    EXPECT_EQ("precious\n", ReadBytes(Path("victim"))) << "written through a link";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FilesAtPath,
+    ::testing::Values(
+        PathCase{"Nothing", [](const std::string&, const std::string&) {}, ENOENT, 0, 0},
+        PathCase{"RegularFile", [](const std::string& path, const std::string&) { Bytes(path, "x\n"); }, 0, 0, EEXIST},
+        PathCase{"Folder", [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
+                 EISDIR, EISDIR, EEXIST},
+        PathCase{"Fifo", [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0600); }, EINVAL, ENXIO,
+                 EEXIST},
+        PathCase{
+            "LinkToADevice",
+            [](const std::string& path, const std::string&) { std::filesystem::create_symlink("/dev/zero", path); },
+            EINVAL, EINVAL, EEXIST},
+        PathCase{"LinkToAFile",
+                 [](const std::string& path, const std::string& folder) {
+                   std::filesystem::create_symlink(folder + "/victim", path);
+                 },
+                 0, 0, EEXIST},
+        PathCase{"LinkLeadingNowhere",
+                 [](const std::string& path, const std::string& folder) {
+                   std::filesystem::create_symlink(folder + "/absent", path);
+                 },
+                 ENOENT, 0, EEXIST}),
+    [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+
+// A read that fails is told apart from the end of the file.
+TEST_F(Files, ReadErrorIsToldApartFromTheEnd) {
+  const std::string path = Path("lines.txt");
+  WriteBytes(path, "one line\n");
+  const unsigned int file = Open(path, "r");
+  char buffer[64];
+  EXPECT_EQ(9, ORVFGets(buffer, sizeof(buffer), file));
+  EXPECT_EQ(0, ORVFGets(buffer, sizeof(buffer), file));
+  EXPECT_EQ(0, ORVFError(file)) << "the end of the file is no error";
+  // Reading this process's memory from address 0 fails at once.
+  const unsigned int failing = Open("/proc/self/mem", "r");
+  EXPECT_EQ(0, ORVFGets(buffer, sizeof(buffer), failing));
+  EXPECT_EQ(EIO, ORVFError(failing));
+  EXPECT_EQ(-1, ORVFError(0));
+}
+
+TEST_F(Files, FilesAndFoldersArePutOnTheDisk) {
+  const std::string first = Path("first.txt");
+  const std::string second = Path("second.txt");
+  WriteBytes(first, "1\n");
+  WriteBytes(second, "2\n");
+  const char* const both[] = {first.c_str(), second.c_str()};
+  EXPECT_EQ(0, ORVSyncFiles(both, 2));
+  EXPECT_EQ(0, ORVSyncFiles(nullptr, 0));
+  EXPECT_EQ(0, ORVSyncFolder(folder_.c_str()));
+  const std::string absent = Path("absent.txt");
+  const char* const missing[] = {absent.c_str()};
+  EXPECT_NE(0, ORVSyncFiles(missing, 1));
+  EXPECT_NE(0, ORVSyncFolder(absent.c_str()));
+  EXPECT_NE(0, ORVSyncFiles(nullptr, 1));
+  EXPECT_NE(0, ORVSyncFolder(nullptr));
+}
+#endif  // !_WIN32
 
 }  // namespace

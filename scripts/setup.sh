@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build and test tools that are missing (Debian packages): a C++ compiler, CMake,
-# Ninja, GoogleTest/GoogleMock, Google Benchmark and abseil (the benchmarks' baselines). Does
-# nothing when they are all there.
+# Ninja, GoogleTest/GoogleMock, Google Benchmark and abseil (the benchmarks' baselines), and clang
+# for the fuzz targets. Does nothing when they are all there.
 set -euo pipefail
 
 missing=()
@@ -13,6 +13,9 @@ command -v g++ >/dev/null || missing+=(g++)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
 [ -f /usr/include/absl/container/flat_hash_map.h ] || missing+=(libabsl-dev)
 command -v nm >/dev/null || missing+=(binutils)
+# The fuzz preset: clang with its libFuzzer and sanitizer runtimes.
+command -v clang++ >/dev/null || missing+=(clang)
+compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || missing+=(libclang-rt-dev)
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

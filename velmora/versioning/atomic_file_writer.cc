@@ -3,6 +3,7 @@
 #include "velmora/versioning/internal/atomic_file_writer.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "velmora/platform/system/files.h"
 #include "velmora/versioning/internal/table_paths.h"
@@ -49,7 +50,9 @@ AtomicFileWriter::AtomicFileWriter(unsigned int& handle) : handle_(handle) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
   if (IsOpen()) Abandon();
-  for (const Written& file : staged_) ORVDeleteFile(file.temporaryPath.c_str());
+  for (const Written& file : staged_) {
+    if (!file.temporaryPath.empty()) ORVDeleteFile(file.temporaryPath.c_str());
+  }
 }
 
 bool AtomicFileWriter::Open(const std::string& finalPath) {
@@ -86,31 +89,39 @@ void AtomicFileWriter::Stage() {
     stagedFailed_ = true;
     return;
   }
-  staged_.push_back(current_);
+  try {
+    staged_.push_back(current_);
+  } catch (...) {
+    ORVDeleteFile(current_.temporaryPath.c_str());  // not kept, so not left behind
+    throw;
+  }
 }
 
 bool AtomicFileWriter::CommitStaged() {
-  std::vector<Written> staged;
-  staged.swap(staged_);
+  // The staged files stay in staged_ until each is renamed or deleted, so that an exception on
+  // the way leaves them to the destructor.
   bool complete = !stagedFailed_;
   stagedFailed_ = false;
   std::vector<const char*> paths;
-  paths.reserve(staged.size());
-  for (const Written& file : staged) paths.push_back(file.temporaryPath.c_str());
+  paths.reserve(staged_.size());
+  for (const Written& file : staged_) paths.push_back(file.temporaryPath.c_str());
   if (ORVSyncFiles(paths.data(), static_cast<int>(paths.size())) != 0) {
     for (const char* path : paths) ORVDeleteFile(path);
+    staged_.clear();
     return false;
   }
   std::vector<std::string> directories;
-  for (const Written& file : staged) {
-    if (!Rename(file)) {
-      ORVDeleteFile(file.temporaryPath.c_str());
-      complete = false;
-      continue;
-    }
-    const std::string directory = DirectoryOf(file.finalPath);
-    if (directories.empty() || directories.back() != directory) directories.push_back(directory);
+  for (Written& file : staged_) {
+    const bool renamed = Rename(file);
+    if (!renamed) ORVDeleteFile(file.temporaryPath.c_str());
+    complete = complete && renamed;
+    // Renamed or deleted: nothing left for the destructor to delete.
+    file.temporaryPath.clear();
+    if (!renamed) continue;
+    std::string directory = DirectoryOf(file.finalPath);
+    if (directories.empty() || directories.back() != directory) directories.push_back(std::move(directory));
   }
+  staged_.clear();
   for (const std::string& directory : directories) {
     if (ORVSyncFolder(directory.c_str()) != 0) complete = false;
   }

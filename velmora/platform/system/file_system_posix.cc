@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "velmora/platform/system/internal/file_system.h"
 
@@ -68,19 +67,22 @@ int SyncFiles(const char* const* paths, int count) {
 #if defined(__linux__)
   // One flush of each file system that holds one of the files: far cheaper than a flush per file.
   // Files of the folder of the one before are on its file system: no need to look.
-  std::vector<dev_t> flushed;
+  // The last few file systems flushed are remembered; one flushed again costs only time.
+  constexpr int kRemembered = 8;
+  dev_t flushed[kRemembered];
+  int remembered = 0;
   for (int i = 0; i < count; ++i) {
     if (i > 0 && SameFolder(paths[i - 1], paths[i])) continue;
     struct stat status;
     if (stat(paths[i], &status) != 0) return LastError();
     bool seen = false;
-    for (dev_t device : flushed) seen = seen || device == status.st_dev;
+    for (int j = 0; j < remembered && j < kRemembered; ++j) seen = seen || flushed[j] == status.st_dev;
     if (seen) continue;
     const int fd = open(paths[i], O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return LastError();
     if (syncfs(fd) != 0 && result == 0) result = LastError();
     close(fd);
-    flushed.push_back(status.st_dev);
+    flushed[remembered++ % kRemembered] = status.st_dev;
   }
 #else
   for (int i = 0; i < count; ++i) {

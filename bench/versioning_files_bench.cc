@@ -128,12 +128,18 @@ void PerElementWritePlainFputs(benchmark::State& state) {
 
 // PerElementWrite writes new files into an empty directory, as the first exchange does;
 // PerElementRewrite writes them over the files of the iteration before, as the next one does.
-BENCHMARK_TEMPLATE(PerElementWriteVelmora, false)->Name("PerElementWrite/Velmora")->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(PerElementWriteVelmora, false)
+    ->Name("PerElementWrite/Velmora")
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(PerElementWritePlainFputs, false)
     ->Name("PerElementWrite/PlainFputs")
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(PerElementWriteVelmora, true)->Name("PerElementRewrite/Velmora")->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(PerElementWriteVelmora, true)
+    ->Name("PerElementRewrite/Velmora")
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(PerElementWritePlainFputs, true)
     ->Name("PerElementRewrite/PlainFputs")
     ->Arg(2000)

@@ -44,7 +44,8 @@ struct Model {
   std::vector<int> Chain(int id) const {
     std::vector<int> chain;
     std::set<int> reached = {id};
-    for (auto found = oldIds.find(id); found != oldIds.end() && found->second != 0; found = oldIds.find(found->second)) {
+    for (auto found = oldIds.find(id); found != oldIds.end() && found->second != 0;
+         found = oldIds.find(found->second)) {
       if (!reached.insert(found->second).second) break;
       chain.push_back(found->second);
     }

@@ -20,9 +20,7 @@ std::string TableDirectory(const char* fallback) {
   return directory;
 }
 
-std::string TableFilePath(const std::string& directory, const char* name) {
-  return directory + "/" + name + ".txt";
-}
+std::string TableFilePath(const std::string& directory, const char* name) { return directory + "/" + name + ".txt"; }
 
 bool IsPlainNamePart(const ORVUnicodeString& sourceId) {
   const char* text = sourceId.ConvertToChar();

@@ -48,7 +48,9 @@ using versioning_testing::Record;
 using versioning_testing::VersioningTableTest;
 
 // Identifiers long enough that copying them allocates.
-std::string Id(const char* prefix, int i) { return std::string(prefix) + "-identifier-long-enough-" + std::to_string(i); }
+std::string Id(const char* prefix, int i) {
+  return std::string(prefix) + "-identifier-long-enough-" + std::to_string(i);
+}
 
 std::vector<Record> TableRecords() {
   std::vector<Record> records;

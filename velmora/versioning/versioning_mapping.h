@@ -113,8 +113,9 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // name already taken, by a leftover or a link, is passed over and never opened), put on the
   // disk, and renamed into place once whole; a file that cannot be written, or whose final name
   // the system refuses, is not written, its temporary file deleted and any earlier file left as
-  // it was; when the table file cannot be opened, none of the records is written to it. Per-element files are put on the disk together. Once every file is in place, the
-  // recovery files of the names written are removed (also when no record was written).
+  // it was; when the table file cannot be opened, none of the records is written to it. Per-element files are put on
+  // the disk together. Once every file is in place, the recovery files of the names written are removed (also when no
+  // record was written).
   void CloseVersioningTable(const ORVUnicodeString& name, unsigned char perElementFiles);
 
  private:

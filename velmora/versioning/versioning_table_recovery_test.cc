@@ -27,7 +27,7 @@ struct RecoveryCase {
   std::vector<Record> stored;                // stored before the steps
   std::string tableName;
   std::vector<Step> steps;
-  std::vector<Record> held;  // element records afterwards, in table order
+  std::vector<Record> held;                 // element records afterwards, in table order
   std::map<std::string, std::string> left;  // the whole directory afterwards
 };
 
@@ -38,23 +38,63 @@ const std::string kNew = LineOf({"S", "D2", "T2"});
 
 std::vector<RecoveryCase> Cases() {
   return {
-      {"ReaderMovesTheTableToItsRecoveryName", {{"table.txt", kOld}}, {}, "table", {Step::kRead},
-       {{"S", "D1", "T1"}}, {{"table.txt.recovery", kOld}}},
-      {"ReaderFallsBackToTheRecoveryFileWhichStays", {{"table.txt.recovery", kOld}}, {}, "table", {Step::kRead},
-       {{"S", "D1", "T1"}}, {{"table.txt.recovery", kOld}}},
-      {"TableFileWinsOverAnOlderRecoveryFile", {{"table.txt", kNew}, {"table.txt.recovery", kOld}}, {}, "table",
-       {Step::kRead}, {{"S", "D2", "T2"}}, {{"table.txt.recovery", kNew}}},
-      {"CloseRemovesTheRecoveryFile", {{"table.txt.recovery", kOld}}, {{"S", "D2", "T2"}}, "table",
-       {Step::kClose}, {{"S", "D2", "T2"}}, {{"table.txt", kNew}}},
+      {"ReaderMovesTheTableToItsRecoveryName",
+       {{"table.txt", kOld}},
+       {},
+       "table",
+       {Step::kRead},
+       {{"S", "D1", "T1"}},
+       {{"table.txt.recovery", kOld}}},
+      {"ReaderFallsBackToTheRecoveryFileWhichStays",
+       {{"table.txt.recovery", kOld}},
+       {},
+       "table",
+       {Step::kRead},
+       {{"S", "D1", "T1"}},
+       {{"table.txt.recovery", kOld}}},
+      {"TableFileWinsOverAnOlderRecoveryFile",
+       {{"table.txt", kNew}, {"table.txt.recovery", kOld}},
+       {},
+       "table",
+       {Step::kRead},
+       {{"S", "D2", "T2"}},
+       {{"table.txt.recovery", kNew}}},
+      {"CloseRemovesTheRecoveryFile",
+       {{"table.txt.recovery", kOld}},
+       {{"S", "D2", "T2"}},
+       "table",
+       {Step::kClose},
+       {{"S", "D2", "T2"}},
+       {{"table.txt", kNew}}},
       {"CloseWithoutRecordsRemovesItToo", {{"table.txt.recovery", kOld}}, {}, "table", {Step::kClose}, {}, {}},
-      {"ReadThenCloseLeavesOnlyTheNewTable", {{"table.txt", kOld}}, {}, "table", {Step::kRead, Step::kClose},
-       {{"S", "D1", "T1"}}, {{"table.txt", kOld}}},
-      {"PerElementCloseRemovesTheNamesRecoveryFile", {{"table.txt.recovery", kOld}}, {{"S", "D2", "T2"}}, "table",
-       {Step::kClosePerElement}, {{"S", "D2", "T2"}}, {{"tableS.txt", kNew}}},
-      {"PerElementCloseRemovesEachElementFilesRecoveryFile", {{"tableS.txt.recovery", kOld}}, {{"S", "D2", "T2"}},
-       "table", {Step::kClosePerElement}, {{"S", "D2", "T2"}}, {{"tableS.txt", kNew}}},
-      {"ReadingAPerElementFileMovesItAside", {{"tableS.txt", kOld}}, {}, "tableS", {Step::kRead},
-       {{"S", "D1", "T1"}}, {{"tableS.txt.recovery", kOld}}},
+      {"ReadThenCloseLeavesOnlyTheNewTable",
+       {{"table.txt", kOld}},
+       {},
+       "table",
+       {Step::kRead, Step::kClose},
+       {{"S", "D1", "T1"}},
+       {{"table.txt", kOld}}},
+      {"PerElementCloseRemovesTheNamesRecoveryFile",
+       {{"table.txt.recovery", kOld}},
+       {{"S", "D2", "T2"}},
+       "table",
+       {Step::kClosePerElement},
+       {{"S", "D2", "T2"}},
+       {{"tableS.txt", kNew}}},
+      {"PerElementCloseRemovesEachElementFilesRecoveryFile",
+       {{"tableS.txt.recovery", kOld}},
+       {{"S", "D2", "T2"}},
+       "table",
+       {Step::kClosePerElement},
+       {{"S", "D2", "T2"}},
+       {{"tableS.txt", kNew}}},
+      {"ReadingAPerElementFileMovesItAside",
+       {{"tableS.txt", kOld}},
+       {},
+       "tableS",
+       {Step::kRead},
+       {{"S", "D1", "T1"}},
+       {{"tableS.txt.recovery", kOld}}},
   };
 }
 
@@ -133,13 +173,19 @@ TEST_P(ReadResultTest, FollowsTheResultRule) {
 std::vector<ResultCase> ResultCases() {
   std::vector<ResultCase> cases = {
       {"MissingFile", [](const std::string&) {}, false, {"K"}, {}},
-      {"NormalRead", [](const std::string& path) { std::ofstream(path, std::ios::binary) << "S    D    T\n"; }, true,
-       {"K", "S"}, {"table.txt.recovery"}},
+      {"NormalRead",
+       [](const std::string& path) { std::ofstream(path, std::ios::binary) << "S    D    T\n"; },
+       true,
+       {"K", "S"},
+       {"table.txt.recovery"}},
   };
 #if !defined(_WIN32)
   // A link that leads to itself: the file is there, and no open can succeed.
-  cases.push_back({"UnreadableFile", [](const std::string& path) { std::filesystem::create_symlink("table.txt", path); },
-                   false, {"K"}, {"table.txt"}});
+  cases.push_back({"UnreadableFile",
+                   [](const std::string& path) { std::filesystem::create_symlink("table.txt", path); },
+                   false,
+                   {"K"},
+                   {"table.txt"}});
 #endif
   return cases;
 }

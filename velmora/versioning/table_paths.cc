@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "velmora/binding/exchange_names.h"
 #include "velmora/platform/system/environment.h"
@@ -15,9 +16,9 @@ namespace versioning {
 std::string TableDirectory(const char* fallback) {
   char* value = nullptr;
   if (ORVGetEnvValue(ORVEnvTempDirectory, value) != 0) return fallback;
-  std::string directory(value);
-  std::free(value);
-  return directory;
+  // Released however the copy ends, also when making it fails.
+  const std::unique_ptr<char, void (*)(void*)> owned(value, std::free);
+  return std::string(owned.get());
 }
 
 std::string TableFilePath(const std::string& directory, const char* name) { return directory + "/" + name + ".txt"; }

@@ -45,9 +45,11 @@ class ElementDirectory {
     std::filesystem::remove_all(path_, ignored);
   }
   const std::string& path() const { return path_; }
-  // Removes every file, so that the next iteration writes new ones, as the first exchange does.
+  // Removes every file, so that the next iteration writes new ones, as the first exchange does,
+  // and puts the removals on the disk: the writer's flush must not pay for the set-up's.
   void Empty() const {
     for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove(entry.path());
+    sync();
   }
 
  private:

@@ -201,8 +201,15 @@ class OrderedIndex {
 
   // Squeezes the holes out, keeping the order, and tells each bucket where its slot went; every
   // slot is then at its position.
+  // Skipped, the holes left for a later removal, when its scratch space cannot be had: a
+  // removal never fails.
   void Compact() {
-    std::vector<std::uint32_t> movedTo(slots_.size());
+    std::vector<std::uint32_t> movedTo;
+    try {
+      movedTo.resize(slots_.size());
+    } catch (...) {
+      return;
+    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
       if (slots_[i] == nullptr) continue;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build and test tools that are missing (Debian packages): a C++ compiler, CMake,
-# Ninja, GoogleTest/GoogleMock, Google Benchmark and abseil (the benchmarks' baselines), and clang
-# for the fuzz targets. Does nothing when they are all there.
+# Ninja, GoogleTest/GoogleMock, Google Benchmark and abseil (the benchmarks' baselines), clang
+# for the fuzz targets, and the two header-only libraries of the velmora tool (CLI11,
+# nlohmann-json). Does nothing when they are all there.
 set -euo pipefail
 
 missing=()
@@ -12,6 +13,8 @@ command -v g++ >/dev/null || missing+=(g++)
 [ -f /usr/include/gmock/gmock.h ] || missing+=(libgmock-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
 [ -f /usr/include/absl/container/flat_hash_map.h ] || missing+=(libabsl-dev)
+[ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)
+[ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)
 command -v nm >/dev/null || missing+=(binutils)
 # The fuzz preset: clang with its libFuzzer and sanitizer runtimes.
 command -v clang++ >/dev/null || missing+=(clang)

@@ -1,12 +1,29 @@
-// The commands of the velmora tool, one function each; each returns the process exit code.
+// The commands of the velmora tool, one function each, called once the command line has been
+// parsed; each returns the process exit code.
 #ifndef TOOLS_VELMORA_COMMANDS_H_
 #define TOOLS_VELMORA_COMMANDS_H_
 
+#include <string>
+#include <vector>
+
 namespace velmora_tool {
 
-int RunCatalog();
-// Sends `count` messages and a final status to the console report; 0 when all went through.
-int RunReport(int count, char** messages);
+// Exit codes: success, a finding the command reports (a problem in a table, a changed target
+// id), and trouble (a wrong command line, a file that cannot be read).
+constexpr int kExitSuccess = 0;
+constexpr int kExitFound = 1;
+constexpr int kExitTrouble = 2;
+
+enum class OutputFormat { kText, kTsv, kJson };
+
+int RunCatalog(OutputFormat format);
+// Sends each message and a final status to the console report; 0 when all went through.
+int RunReport(const std::vector<std::string>& messages);
+int RunTableShow(const std::string& path, OutputFormat format);
+int RunTableCheck(const std::string& path, bool ifcGlobalIds);
+int RunTableDiff(const std::string& oldPath, const std::string& newPath, OutputFormat format);
+// keepDirectory, when not empty, receives copies of the two exported tables.
+int RunDemo(const std::string& keepDirectory);
 
 }  // namespace velmora_tool
 

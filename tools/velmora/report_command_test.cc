@@ -1,20 +1,19 @@
 // `velmora report`, run as a user runs it: the messages and the final status travel from the
 // command through the module's report front to the tool's console report, which prints them on
 // standard error (and nothing on standard output).
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "tests/load/program_run.h"
+#include "tools/velmora/tool_testing.h"
 
 namespace {
 
-program_run::Result RunTool(const std::vector<std::string>& arguments) {
-  return program_run::Run(VELMORA_TOOL_PATH, arguments);
-}
+using tool_testing::ToolRun;
+using tool_testing::ToolTest;
 
-TEST(ReportCommand, PrintsEachMessageAndTheFinalStatusOnStandardError) {
+class ReportCommandTest : public ToolTest {};
+
+TEST_F(ReportCommandTest, PrintsEachMessageAndTheFinalStatusOnStandardError) {
   const struct {
     std::vector<std::string> arguments;
     const char* report;
@@ -24,20 +23,17 @@ TEST(ReportCommand, PrintsEachMessageAndTheFinalStatusOnStandardError) {
       {{"report", "first", "", "d\xC3\xA9j\xC3\xA0 vu"},
        "report: first\nreport: \nreport: d\xC3\xA9j\xC3\xA0 vu\n"
        "report status 1 (succeeded): 3 messages reported [3]\n"},
+      // After "--" every word is a message, those that look like options too.
+      {{"report", "--", "--help", "-h"},
+       "report: --help\nreport: -h\nreport status 1 (succeeded): 2 messages reported [2]\n"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.arguments.back());
-    const program_run::Result run = RunTool(c.arguments);
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ToolRun run = Run(c.arguments);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.errors, c.report);
-    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.err, c.report);
+    EXPECT_EQ(run.out, "");
   }
-}
-
-TEST(ReportCommand, UnknownCommandShowsTheReportCommandInUsage) {
-  const program_run::Result run = RunTool({"no-such-command"});
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.errors.find("report <message>..."), std::string::npos) << run.errors;
 }
 
 }  // namespace

@@ -1,0 +1,208 @@
+// `velmora table check`, run on real files: each kind of problem on its own, one file that holds
+// them all, and clean tables, which pass.
+#include <string>
+#include <vector>
+
+#include "tools/velmora/tool_testing.h"
+#include "velmora/versioning/internal/line_reader.h"
+
+namespace {
+
+using tool_testing::ToolRun;
+using tool_testing::ToolTest;
+
+constexpr char kGood1[] = "wall-01    2024-03-01    0L8QlGFNmbPDEFwMz5_dDQ\n";
+constexpr char kGood2[] = "wall-02    2024-03-01    0kuHBGJ01YIK$rOLJ4etNX\n";
+
+class TableCheckCommandTest : public ToolTest {
+ protected:
+  // The output check gives for a file holding bytes: one "FILE:LINE: message" per problem
+  // (given here as "LINE: message") and the summary.
+  void ExpectProblems(const std::string& bytes, const std::vector<std::string>& options,
+                      const std::vector<std::string>& problems, const std::string& summary) {
+    const std::string path = Write("table.txt", bytes);
+    std::vector<std::string> arguments = {"table", "check"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(path);
+    const ToolRun run = Run(arguments);
+    std::string expected;
+    for (const std::string& problem : problems) expected += path + ":" + problem + "\n";
+    expected += path + ": " + summary + "\n";
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, problems.empty() ? 0 : 1);
+    EXPECT_EQ(tool_testing::ReadBytes(path), bytes) << "check changed the file";
+  }
+};
+
+TEST_F(TableCheckCommandTest, FindsEachKindOfProblem) {
+  const struct {
+    const char* kind;
+    std::string bytes;
+    std::vector<std::string> options;
+    std::vector<std::string> problems;
+    std::string summary;
+  } cases[] = {
+      {"no separator",
+       std::string(kGood1) + "wall-02 2024-03-01 0kuHBGJ01YIK$rOLJ4etNX\n",
+       {},
+       {"2: no separator (four spaces): the reader skips this line"},
+       "1 problem in 2 lines, 1 record kept"},
+      {"one separator",
+       std::string(kGood1) + "wall-02    2024-03-01 0kuHBGJ01YIK$rOLJ4etNX\n",
+       {},
+       {"2: one separator only (four spaces): the reader skips this line"},
+       "1 problem in 2 lines, 1 record kept"},
+      {"line longer than the reader's limit",
+       std::string(kGood1) + std::string(velmora::versioning::kMaxLineLength, 'x') +
+           "    2024-03-01    0kuHBGJ01YIK$rOLJ4etNX\n" + kGood2,
+       {},
+       {"2: longer than " + std::to_string(velmora::versioning::kMaxLineLength) + " bytes: the reader skips this line"},
+       "1 problem in 3 lines, 2 records kept"},
+      {"NUL byte",
+       std::string(kGood1) + std::string("wall-02    2024-03-01    0ku\0HB\n", 32),
+       {},
+       {"2: NUL byte at column 29: the reader skips this line"},
+       "1 problem in 2 lines, 1 record kept"},
+      {"four spaces in a field",
+       std::string(kGood1) + "wall-02    2024-03-01    0kuHBGJ01YIK$rOLJ4etNX    spare\n",
+       {},
+       {"2: more than two separators: the target id reads as \"0kuHBGJ01YIK$rOLJ4etNX    spare\"; four spaces in a "
+        "source id or a date do not read back"},
+       "1 problem in 2 lines, 2 records kept"},
+      {"space beside a separator",
+       std::string(kGood1) + "wall-02    2024-03-01     0kuHBGJ01YIK$rOLJ4etNX\n",
+       {},
+       {"2: more than four spaces at a separator: a field that begins or ends with a space does not read back as "
+        "written"},
+       "1 problem in 2 lines, 2 records kept"},
+      {"target id ending in a carriage return",
+       std::string(kGood1) + "wall-02    2024-03-01    0kuHBGJ01YIK$rOLJ4etNX\r\r\n",
+       {},
+       {"2: carriage return without line feed at column 48",
+        "2: written again, the target id \"0kuHBGJ01YIK$rOLJ4etNX\\r\" would read back as \"0kuHBGJ01YIK$rOLJ4etNX\""},
+       "2 problems in 2 lines, 2 records kept"},
+      {"carriage return without line feed",
+       "wall-01    2024-03-01    0L8QlGFNmbPDEFwMz5_dDQ\rwall-02    2024-03-01    0kuHBGJ01YIK$rOLJ4etNX\n",
+       {},
+       // The reader sees one line: the second record ends up in the first one's target id.
+       {"1: carriage return without line feed at column 48",
+        "1: more than two separators: the target id reads as "
+        "\"0L8QlGFNmbPDEFwMz5_dDQ\\rwall-02    2024-03-01    0kuHBGJ01YIK$rOLJ4etNX\"; four spaces in a source "
+        "id or a date do not read back"},
+       "2 problems in 1 line, 1 record kept"},
+      {"duplicate source id",
+       std::string(kGood1) + kGood2 + "wall-01    2024-03-05    2MmfN1mjZleDUddIvbeQcw\n",
+       {},
+       {"1: duplicate source id \"wall-01\", again on line 3: the reader keeps line 3 and drops this record"},
+       "1 problem in 3 lines, 2 records kept"},
+      {"duplicate target id",
+       std::string(kGood1) + kGood2 + "door-01    2024-03-01    0kuHBGJ01YIK$rOLJ4etNX\n",
+       {},
+       {"2: duplicate target id \"0kuHBGJ01YIK$rOLJ4etNX\", again on line 3: the reader keeps line 3 and drops "
+        "this record"},
+       "1 problem in 3 lines, 2 records kept"},
+      {"representation record no element reaches",
+       std::string(kGood1) + "REP:SOURCE:k1    0000000000    wall-01\nREP:TARGET:k1    0000000000    rep-1\n" +
+           "REP:SOURCE:k2    0000000000    gone-01\nREP:TARGET:k2    0000000000    rep-2\n",
+       {},
+       {"4: representation record \"REP:SOURCE:k2\" is reached by no element record: a write of the table leaves "
+        "it out",
+        "5: representation record \"REP:TARGET:k2\" is reached by no element record: a write of the table leaves "
+        "it out"},
+       "2 problems in 5 lines, 5 records kept"},
+      {"dates of mixed form",
+       std::string(kGood1) + kGood2 + "slab-01    3/1/2024    2MmfN1mjZleDUddIvbeQcw\n",
+       {},
+       {"3: date \"3/1/2024\" is not of the form of line 1's \"2024-03-01\": dates are compared as text"},
+       "1 problem in 3 lines, 3 records kept"},
+      {"target id that is not an IFC GlobalId",
+       std::string(kGood1) + "wall-02    2024-03-01    4kuHBGJ01YIK$rOLJ4etNX\n" +
+           "wall-03    2024-03-01    0kuHBGJ01YIK$rOLJ4etN\nREP:SOURCE:k1    0000000000    wall-01\n",
+       {"--ifc"},
+       {"2: target id \"4kuHBGJ01YIK$rOLJ4etNX\" is not an IFC GlobalId (22 characters of 0-9, A-Z, a-z, _ and $, "
+        "the first one 0 to 3)",
+        "3: target id \"0kuHBGJ01YIK$rOLJ4etN\" is not an IFC GlobalId (22 characters of 0-9, A-Z, a-z, _ and $, "
+        "the first one 0 to 3)"},
+       "2 problems in 4 lines, 4 records kept"},
+      {"the same without --ifc",
+       std::string(kGood1) + "wall-02    2024-03-01    4kuHBGJ01YIK$rOLJ4etNX\n",
+       {},
+       {},
+       "no problems in 2 lines, 2 records kept"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    ExpectProblems(c.bytes, c.options, c.problems, c.summary);
+  }
+}
+
+TEST_F(TableCheckCommandTest, FindsEveryProblemOfOneFileThatHoldsThemAll) {
+  const std::string bytes =
+      std::string("wall-01    2024-03-01    0L8QlGFNmbPDEFwMz5_dDQ\n") + "no separator here\n" +
+      "wall-02    2024-03-01\n" + "wall-03    2024-03-01    1Ab" + std::string(1, '\0') + "cd\n" +
+      "wall-04    2024-03-01    2Xk    extra\n" + "wall-05     2024-03-01    3di_20BdwX_1iL0c1MuEfM\n" +
+      "wall-06    2024-03-01    0abc\rdef\n" + "wall-07    2024-03-01    2MAu_8EcFdt718SNYOsOa_\r\r\n" +
+      "door-01    2024-03-01    0L8QlGFNmbPDEFwMz5_dDQ\r\n" + "REP:SOURCE:k1    0000000000    nobody\n" +
+      "window-01    3/1/2024    34G6HRNLiyfjENjDceaTSg\n" + "REP:SOURCE:k2    0000000000    window-01\n" +
+      "REP:TARGET:k2    0000000000    xyz\n" + "wall-06    2024-03-09    0kuHBGJ01YIK$rOLJ4etNX\n";
+  const char* const kNotGlobalId =
+      " is not an IFC GlobalId (22 characters of 0-9, A-Z, a-z, _ and $, the first one 0 to 3)";
+  ExpectProblems(
+      bytes, {"--ifc"},
+      {
+          "1: duplicate target id \"0L8QlGFNmbPDEFwMz5_dDQ\", again on line 9: the reader keeps line 9 and drops "
+          "this record",
+          "2: no separator (four spaces): the reader skips this line",
+          "3: one separator only (four spaces): the reader skips this line",
+          "4: NUL byte at column 29: the reader skips this line",
+          "5: more than two separators: the target id reads as \"2Xk    extra\"; four spaces in a source id or a "
+          "date do not read back",
+          std::string("5: target id \"2Xk    extra\"") + kNotGlobalId,
+          "6: more than four spaces at a separator: a field that begins or ends with a space does not read back as "
+          "written",
+          "6: date \" 2024-03-01\" is not of the form of line 5's \"2024-03-01\": dates are compared as text",
+          "7: carriage return without line feed at column 30",
+          std::string("7: target id \"0abc\\rdef\"") + kNotGlobalId,
+          "7: duplicate source id \"wall-06\", again on line 14: the reader keeps line 14 and drops this record",
+          "8: carriage return without line feed at column 48",
+          "8: written again, the target id \"2MAu_8EcFdt718SNYOsOa_\\r\" would read back as "
+          "\"2MAu_8EcFdt718SNYOsOa_\"",
+          std::string("8: target id \"2MAu_8EcFdt718SNYOsOa_\\r\"") + kNotGlobalId,
+          "10: representation record \"REP:SOURCE:k1\" is reached by no element record: a write of the table "
+          "leaves it out",
+          "11: date \"3/1/2024\" is not of the form of line 5's \"2024-03-01\": dates are compared as text",
+      },
+      "16 problems in 14 lines, 9 records kept");
+}
+
+TEST_F(TableCheckCommandTest, CleanTablesPass) {
+  const struct {
+    const char* kind;
+    std::string bytes;
+  } cases[] = {
+      {"empty file", ""},
+      {"line ends of either kind, last line without one", std::string(kGood1) +
+                                                              "wall-02    2024-03-01    0kuHBGJ01YIK$rOLJ4etNX\r\n" +
+                                                              "slab-01    2024-03-02    2MmfN1mjZleDUddIvbeQcw"},
+      {"linked representation records",
+       std::string(kGood1) + "REP:SOURCE:k1    0000000000    wall-01\nREP:TARGET:k1    0000000000    rep-1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string path = Write("clean.txt", c.bytes);
+    const ToolRun run = Run({"table", "check", "--ifc", path});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out.substr(run.out.find(": ") + 2, 12), "no problems ") << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST_F(TableCheckCommandTest, AFileThatCannotBeReadIsTrouble) {
+  const ToolRun run = Run({"table", "check", File("missing.txt")});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "velmora table check: cannot open " + File("missing.txt") + ": No such file or directory\n");
+}
+
+}  // namespace

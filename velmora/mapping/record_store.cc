@@ -87,7 +87,7 @@ class KeyDigits {
     } else {
       for (std::size_t i = 0; i < sizeof words; ++i) _text[i] = static_cast<char>(words[i / 8] >> (8 * (i % 8)));
     }
-    _hash = orv_text::HashKey(_text, _length);
+    _hash = orv_internal::HashKey(_text, _length);
   }
   const char* Text() const { return _text; }
   std::size_t Length() const { return _length; }

@@ -46,7 +46,7 @@ HRESULT ORVBaseUnknown::QueryInterface(const GUID& iid, void** out) {
     *out = this;
     return S_OK;
   }
-  return orv_runtime::QueryThroughDictionary(this, iid, out);
+  return orv_internal::QueryThroughDictionary(this, iid, out);
 }
 
 unsigned long ORVBaseUnknown::AddRef() {
@@ -78,7 +78,7 @@ HRESULT ORVBaseUnknown::Invoke(long, const GUID&, unsigned long, unsigned short,
 
 ORVBaseUnknown* ORVBaseUnknown::QueryInterface(const char* interfaceName) const {
   if (interfaceName == nullptr) return nullptr;
-  orv_runtime::EnsureRegistrations();
+  orv_internal::EnsureRegistrations();
   ORVMetaClass* meta = ORVDictionaryFindMetaObject(interfaceName);
   if (meta == nullptr || meta->GetTypeOfClass() != TypeOfClassInterface) return nullptr;
   void* answer = nullptr;

@@ -40,7 +40,7 @@ HRESULT ORVInstantiateComponent(const char* name, const GUID& iid, void** out) {
   if (out == nullptr) return E_FAIL;
   *out = nullptr;
   if (name == nullptr) return E_FAIL;
-  orv_runtime::EnsureRegistrations();
+  orv_internal::EnsureRegistrations();
   ORVBaseUnknown* (*factory)() = nullptr;
   {
     ComponentRegistry& registry = Components();

@@ -9,8 +9,8 @@
 #include "velmora/platform/runtime/object_model.h"
 #include "velmora/platform/runtime/om_guard.h"
 
-using orv_runtime::GetRegistry;
-using orv_runtime::Registry;
+using orv_internal::GetRegistry;
+using orv_internal::Registry;
 
 namespace {
 
@@ -37,7 +37,7 @@ GUID IdentifierFromName(const char* name) {
 
 }  // namespace
 
-namespace orv_runtime {
+namespace orv_internal {
 
 ORVMetaClass* FindOrMakeMetaObject(const std::string& name, const std::function<ORVMetaClass*()>& make) {
   Registry& registry = GetRegistry();
@@ -59,7 +59,7 @@ ORVMetaClass* FindOrMakeMetaObject(const std::string& name, const std::function<
   return meta;
 }
 
-}  // namespace orv_runtime
+}  // namespace orv_internal
 
 info_dic AddDictionary(const GUID* classId, const GUID*, const char* name, const char*, void*, ORVMetaClass* metaObject,
                        void*, void*, int, int, int, void*) {
@@ -87,7 +87,7 @@ bool ORVFillDictionary::Register(ORVMetaClass* classMeta, ORVMetaClass* interfac
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   const GUID& iid = interfaceMeta->GetClassId();
-  registry.bindings.Set(orv_runtime::BindingKey{classMeta, iid}, orv_runtime::Binding{create, query, active});
+  registry.bindings.Set(orv_internal::BindingKey{classMeta, iid}, orv_internal::Binding{create, query, active});
   registry.log.push_back({1, interfaceMeta->GetName(), classMeta->GetName(), iid});
   return true;
 }
@@ -98,7 +98,7 @@ namespace internal {
 ORVMetaClass* fct_RetrieveMetaObject(const char* name, int typeOfClass, ORVMetaClass* base, const char*,
                                      const char* frameworkName, std::size_t objectSize) {
   if (name == nullptr) return nullptr;
-  return orv_runtime::FindOrMakeMetaObject(name, [&] {
+  return orv_internal::FindOrMakeMetaObject(name, [&] {
     const GUID id = IdentifierFromName(name);
     ORVMetaClass* meta = new ORVMetaClass(&id, name, base, nullptr, static_cast<ENUMTypeOfClass>(typeOfClass));
     meta->SetFWname(frameworkName);

@@ -6,8 +6,8 @@
 #include "velmora/platform/runtime/internal/runtime_registry.h"
 #include "velmora/platform/runtime/object_model.h"
 
-using orv_runtime::GetRegistry;
-using orv_runtime::Registry;
+using orv_internal::GetRegistry;
+using orv_internal::Registry;
 
 int ORVRegistrationCount() {
   Registry& registry = GetRegistry();
@@ -19,7 +19,7 @@ bool ORVRegistrationAt(int index, ORVRegistrationRecord& record) {
   Registry& registry = GetRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   if (index < 0 || index >= static_cast<int>(registry.log.size())) return false;
-  const orv_runtime::LoggedRegistration& logged = registry.log[static_cast<std::size_t>(index)];
+  const orv_internal::LoggedRegistration& logged = registry.log[static_cast<std::size_t>(index)];
   record = ORVRegistrationRecord{logged.isBinding, logged.interfaceName.c_str(), logged.className.c_str(), logged.iid};
   return true;
 }

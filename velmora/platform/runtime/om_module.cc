@@ -6,8 +6,8 @@
 
 #include "velmora/platform/runtime/internal/runtime_registry.h"
 
-using orv_runtime::GetRegistry;
-using orv_runtime::Registry;
+using orv_internal::GetRegistry;
+using orv_internal::Registry;
 
 ORVOMModule::ORVOMModule(const ORVOMModuleInfo& info) : info_(info) {
   Registry& registry = GetRegistry();
@@ -21,7 +21,7 @@ ORVOMModule::~ORVOMModule() {
   std::lock_guard<std::mutex> lock(registry.mutex);
   auto& modules = registry.modules;
   modules.erase(std::remove_if(modules.begin(), modules.end(),
-                               [this](const orv_runtime::LoadedModule& loaded) { return loaded.module == this; }),
+                               [this](const orv_internal::LoadedModule& loaded) { return loaded.module == this; }),
                 modules.end());
 }
 
@@ -37,7 +37,7 @@ int ORVRunModuleRegistrations() {
     {
       std::lock_guard<std::mutex> lock(registry.mutex);
       auto pending = std::find_if(registry.modules.begin(), registry.modules.end(),
-                                  [](const orv_runtime::LoadedModule& loaded) { return !loaded.ran; });
+                                  [](const orv_internal::LoadedModule& loaded) { return !loaded.ran; });
       if (pending == registry.modules.end()) {
         registry.registrationsPending.store(false, std::memory_order_release);
         return called;

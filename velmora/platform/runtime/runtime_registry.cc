@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-namespace orv_runtime {
+namespace orv_internal {
 
 std::size_t GuidHash::operator()(const GUID& id) const {
   std::uint64_t words[2];
@@ -69,4 +69,4 @@ HRESULT QueryThroughDictionary(ORVBaseUnknown* object, const GUID& iid, void** o
   return E_NOINTERFACE;
 }
 
-}  // namespace orv_runtime
+}  // namespace orv_internal

@@ -7,8 +7,8 @@
 #include "velmora/platform/runtime/internal/runtime_registry.h"
 #include "velmora/platform/runtime/object_model.h"
 
-using orv_runtime::GetRegistry;
-using orv_runtime::Registry;
+using orv_internal::GetRegistry;
+using orv_internal::Registry;
 
 namespace qel {
 namespace internal {
@@ -29,7 +29,7 @@ ORVMetaClass* Tie_InitMetaObject(const GUID& iid, const char* interfaceName, ORV
     std::lock_guard<std::mutex> lock(registry.mutex);
     ++registry.tieMetaObjectRequests[name];
   }
-  return orv_runtime::FindOrMakeMetaObject(name, [&] {
+  return orv_internal::FindOrMakeMetaObject(name, [&] {
     return new ORVMetaClass(&iid, name.c_str(), interfaceMeta, classMeta, static_cast<ENUMTypeOfClass>(typeOfClass));
   });
 }

@@ -96,7 +96,7 @@ bool ORVUnicodeString::operator<(const ORVUnicodeString& other) const { return t
 
 int ORVUnicodeString::Compare(const ORVUnicodeString& other) const { return text_ == other.text_ ? 2 : 0; }
 
-unsigned int ORVUnicodeString::ComputeHashKey() const { return orv_text::HashKey(text_.data(), text_.size()); }
+unsigned int ORVUnicodeString::ComputeHashKey() const { return orv_internal::HashKey(text_.data(), text_.size()); }
 
 int ORVUnicodeString::GetLengthInChar() const { return ToInt(text_.size()); }
 

@@ -15,7 +15,7 @@
 
 #include "velmora/platform/system/platform_export.h"
 
-namespace orv_text {
+namespace orv_internal {
 
 // The key ORVUnicodeString::ComputeHashKey gives a text of these length bytes, defined here so
 // that a caller holding the bytes (digits written on the stack, say) hashes them in line, without
@@ -54,7 +54,7 @@ inline unsigned int HashKey(const char* bytes, std::size_t length) {
   return static_cast<unsigned int>(key);
 }
 
-}  // namespace orv_text
+}  // namespace orv_internal
 
 // Thrown by SubString and Remove for a position or a length outside the text, in every build.
 class ORV_PLATFORM_API ORVStringRangeError : public std::out_of_range {

@@ -209,13 +209,13 @@ TEST(UnicodeStringCompare, HashReachesEveryByteOfEveryLength) {
     for (char base : bases) {
       const std::string text(length, base);
       const unsigned int key = ORVUnicodeString(text.c_str()).ComputeHashKey();
-      EXPECT_EQ(key, orv_text::HashKey(text.data(), text.size())) << length;
+      EXPECT_EQ(key, orv_internal::HashKey(text.data(), text.size())) << length;
       for (std::size_t at = 0; at < length; ++at) {
         for (char change : changes) {
           if (change == base) continue;
           std::string changed = text;
           changed[at] = change;
-          EXPECT_NE(key, orv_text::HashKey(changed.data(), changed.size()))
+          EXPECT_NE(key, orv_internal::HashKey(changed.data(), changed.size()))
               << "length " << length << ", byte " << at << " set to " << static_cast<int>(change);
         }
       }

@@ -16,7 +16,7 @@
 #include "velmora/platform/runtime/object_model.h"
 #include "velmora/platform/runtime/om_module.h"
 
-namespace orv_runtime {
+namespace orv_internal {
 
 struct GuidHash {
   std::size_t operator()(const GUID& id) const;
@@ -97,6 +97,6 @@ HRESULT QueryThroughDictionary(ORVBaseUnknown* object, const GUID& iid, void** o
 // under the runtime's guard), entered under it.
 ORVMetaClass* FindOrMakeMetaObject(const std::string& name, const std::function<ORVMetaClass*()>& make);
 
-}  // namespace orv_runtime
+}  // namespace orv_internal
 
 #endif  // VELMORA_PLATFORM_RUNTIME_INTERNAL_RUNTIME_REGISTRY_H_

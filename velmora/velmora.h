@@ -63,4 +63,6 @@
 #include "velmora/adapters/exchange_id_property_adapter.h"
 #include "velmora/report/data_exchange_report.h"
 
+#include "velmora/version.h"
+
 #endif  // VELMORA_VELMORA_H_

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build and test tools that are missing (Debian packages): a C++ compiler, CMake,
 # Ninja, GoogleTest/GoogleMock, Google Benchmark and abseil (the benchmarks' baselines), clang
-# for the fuzz targets, and the two header-only libraries of the velmora tool (CLI11,
-# nlohmann-json). Does nothing when they are all there.
+# for the fuzz targets, the two header-only libraries of the velmora tool (CLI11,
+# nlohmann-json), and for the package checks pkg-config, Doxygen and libabigail's tools. Does
+# nothing when they are all there.
 set -euo pipefail
 
 missing=()
@@ -19,6 +20,10 @@ command -v nm >/dev/null || missing+=(binutils)
 # The fuzz preset: clang with its libFuzzer and sanitizer runtimes.
 command -v clang++ >/dev/null || missing+=(clang)
 compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || missing+=(libclang-rt-dev)
+# The package checks: pkg-config, Doxygen and libabigail's tools.
+command -v pkg-config >/dev/null || missing+=(pkgconf)
+command -v doxygen >/dev/null || missing+=(doxygen)
+command -v abidw >/dev/null || missing+=(abigail-tools)
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -32,6 +32,7 @@ class VELMORA_API ORVExchangeIdPropertyAdapter : public ORVBaseUnknown {
   // Copying copies the base part only: the adapter has no state. Protected like the default
   // constructor, so that no bare adapter can be made from a derived object either.
   ORVExchangeIdPropertyAdapter(const ORVExchangeIdPropertyAdapter& other);
+  /// Assigns the base part only; returns this adapter.
   ORVExchangeIdPropertyAdapter& operator=(const ORVExchangeIdPropertyAdapter& other);
   ~ORVExchangeIdPropertyAdapter() override;
 };

@@ -10,6 +10,7 @@
 #define VELMORA_API __declspec(dllimport)
 #endif
 #else
+/// Marks a name that the module exports.
 #define VELMORA_API __attribute__((visibility("default")))
 #endif
 

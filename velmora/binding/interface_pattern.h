@@ -39,6 +39,7 @@
 #define VELMORA_DECLARE_HANDLE_WITH_HANDLE(I) VELMORA_DECLARE_HANDLE_CLASS(I)
 #define VELMORA_DECLARE_HANDLE_NO_HANDLE(I)
 
+///@{
 // Pure operations declared by number.
 #define VELMORA_OPERATION(K) [[nodiscard]] virtual HRESULT Operation##K(void* arguments) = 0;
 #define VELMORA_OPERATIONS_1 VELMORA_OPERATION(1)
@@ -67,10 +68,12 @@
 #define VELMORA_OPERATIONS_24 VELMORA_OPERATIONS_23 VELMORA_OPERATION(24)
 #define VELMORA_OPERATIONS_25 VELMORA_OPERATIONS_24 VELMORA_OPERATION(25)
 #define VELMORA_OPERATIONS_26 VELMORA_OPERATIONS_25 VELMORA_OPERATION(26)
+///@}
 
 // Selects an interface's operations from its catalogue columns: NUMBERED declares `count`
 // numbered operations; any other name selects that interface's own operations macro.
 #define VELMORA_SELECT_OPERATIONS(kind, count) VELMORA_OPERATIONS_##kind(count)
+/// The operations of a NUMBERED interface: `count` numbered operations.
 #define VELMORA_OPERATIONS_NUMBERED(count) VELMORA_OPERATIONS_##count
 
 #endif  // VELMORA_BINDING_INTERFACE_PATTERN_H_

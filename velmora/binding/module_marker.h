@@ -5,6 +5,7 @@
 
 #include "velmora/binding/export.h"
 
+/// The marker: returns 1.
 extern "C" VELMORA_API int ORVModuleMarker_Velmora();
 
 #endif  // VELMORA_BINDING_MODULE_MARKER_H_

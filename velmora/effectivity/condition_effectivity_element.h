@@ -7,18 +7,21 @@
 #include "velmora/binding/export.h"
 #include "velmora/effectivity/effectivity_element_adapter.h"
 
+/// A condition over other effectivity elements; reachable as ORVIExchangeEffectivityElement through its tie.
 class VELMORA_API ORVExchangeConditionEffectivityElement : public ORVExchangeEffectivityElementAdapter {
   VELMORA_DECLARE_CLASS_IDENTITY(ORVExchangeConditionEffectivityElement)
 
  public:
   // A condition of type 12, indication 1, empty context, no operator and no parameters.
   ORVExchangeConditionEffectivityElement();
+  /// A condition of type 12 with this indication and context, no operator and no parameters.
   ORVExchangeConditionEffectivityElement(const unsigned char& indication, const ORVUnicodeString& context);
   // Copies every field, the type as it is (the copy is not classified again); each parameter
   // gains one reference.
   ORVExchangeConditionEffectivityElement(const ORVExchangeConditionEffectivityElement& other);
   // Releases the parameters.
   ~ORVExchangeConditionEffectivityElement() override;
+  /// Assigns every field, the type as it is; the parameters held before are released.
   ORVExchangeConditionEffectivityElement& operator=(const ORVExchangeConditionEffectivityElement& other);
 
   // Stores any operator; 1 (ConditionOperatorUnset) means the condition has none again.
@@ -32,7 +35,9 @@ class VELMORA_API ORVExchangeConditionEffectivityElement : public ORVExchangeEff
 
   // Always S_OK.
   HRESULT GetEffectivityType(EffectivityType& type) override;
+  /// The indication; always S_OK.
   HRESULT GetEffectivityIndication(unsigned char& indication) override;
+  /// The context; always S_OK.
   HRESULT GetEffectivityContext(ORVUnicodeString& context) override;
   // S_FALSE, the argument untouched, while no operator is set.
   HRESULT GetEffectivityConditionOperator(ConditionOperator& conditionOperator) override;
@@ -41,10 +46,15 @@ class VELMORA_API ORVExchangeConditionEffectivityElement : public ORVExchangeEff
   HRESULT GetEffectivityConditionParameters(ORVListValORVIExchangeEffectivityElement_var& parameters) override;
 
  protected:
+  /// 12 until SetConditionParameters classifies the condition.
   EffectivityType Type;
+  /// Reported as it was given.
   unsigned char Indication;
+  /// Reported as it was given.
   ORVUnicodeString Context;
+  /// ConditionOperatorUnset (1) while no operator is set.
   ConditionOperator Operator;
+  /// The usable parameters, each with one reference held.
   ORVListValORVIExchangeEffectivityElement_var Parameters;
 };
 

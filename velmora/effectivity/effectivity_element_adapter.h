@@ -23,11 +23,14 @@ class VELMORA_API ORVExchangeEffectivityElementAdapter : public ORVBaseUnknown {
   // Copying copies the base part only: the adapter has no state.
   ORVExchangeEffectivityElementAdapter(const ORVExchangeEffectivityElementAdapter& other);
   ~ORVExchangeEffectivityElementAdapter() override;
+  /// Assigns the base part only; returns this adapter.
   ORVExchangeEffectivityElementAdapter& operator=(const ORVExchangeEffectivityElementAdapter& other);
 
   // The element's classification.
   virtual HRESULT GetEffectivityType(EffectivityType& type);
+  /// The indication given to the element.
   virtual HRESULT GetEffectivityIndication(unsigned char& indication);
+  /// The context given to the element.
   virtual HRESULT GetEffectivityContext(ORVUnicodeString& context);
   // A condition's operator.
   virtual HRESULT GetEffectivityConditionOperator(ConditionOperator& conditionOperator);

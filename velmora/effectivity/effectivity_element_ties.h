@@ -16,11 +16,15 @@
 #include "velmora/interfaces/exchange_interfaces.h"
 #include "velmora/interfaces/handle_lists.h"
 
+/// The tie of an element class C: answers ORVIExchangeEffectivityElement for its element.
 template <class C>
 class TIEORVIExchangeEffectivityElement final : public ORVTie<ORVIExchangeEffectivityElement, C> {
  public:
+  /// A tie on `implementation`, which it keeps alive; `second` is not used.
   TIEORVIExchangeEffectivityElement(ORVBaseUnknown* implementation, ORVBaseUnknown* second);
 
+  ///@{
+  /// Forwards to the same operation of the element and answers its result.
   HRESULT GetEffectivityType(EffectivityType& type) override;
   HRESULT GetEffectivityIndication(unsigned char& indication) override;
   HRESULT GetEffectivityContext(ORVUnicodeString& context) override;
@@ -29,8 +33,10 @@ class TIEORVIExchangeEffectivityElement final : public ORVTie<ORVIExchangeEffect
   HRESULT GetDateIntervalEffectivity(ORVUnicodeString& start, ORVUnicodeString& end) override;
   HRESULT GetSerialEffectivity(ORVUnicodeString& start, ORVUnicodeString& end) override;
   HRESULT GetVariabilityEffectivity(ORVExchangeVariabilityEffectivityInfos& infos) override;
+  ///@}
 };
 
+///@{
 // For each tie of the catalogue: the tie class compiled into the module, its name, and its
 // creation function, which returns a new tie on `implementation` carrying one reference, or null
 // when `implementation` is not an object of the element class (null included) or no memory is
@@ -42,6 +48,7 @@ class TIEORVIExchangeEffectivityElement final : public ORVTie<ORVIExchangeEffect
   typedef TIEORVIExchangeEffectivityElement<C> TIEORVIExchangeEffectivityElement##C;                                \
   extern "C" VELMORA_API ORVBaseUnknown* CreateTIEORVIExchangeEffectivityElement##C(ORVBaseUnknown* implementation, \
                                                                                     ORVBaseUnknown* second);
+///@}
 #include "velmora/interfaces/interface_catalogue.def"
 #undef VELMORA_INTERFACE
 #undef VELMORA_TIE

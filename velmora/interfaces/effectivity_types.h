@@ -35,8 +35,11 @@ enum ConditionOperator : std::int32_t {
 // The record of a variability element; the module gives its fields no meaning. Number starts
 // at 0 in a default-constructed record.
 struct VELMORA_API ORVExchangeVariabilityEffectivityInfos {
+  /// An integer of the variability data.
   int Number = 0;
+  /// Texts of the variability data.
   ORVListValORVUnicodeString Values;
+  /// A text of the variability data.
   ORVUnicodeString Text;
 };
 

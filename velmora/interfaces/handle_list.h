@@ -14,14 +14,18 @@ class ORVListValORVIExchangeEffectivityElement_var;
 class ORVListValORVIExchangeLayerFilter_var;
 class ORVListValORVIExchangeRepCameraProperties_var;
 
+/// An ordered, 1-based list of interface handles of one type, each entry owning one
+/// reference: the members that every typed handle list has.
 template <class Handle>
 class ORVHandleList {
  public:
   // Empty lists; the capacity is a hint to the raw collection, the second argument is accepted
   // and not used.
+  ///@{
   ORVHandleList();
   explicit ORVHandleList(int capacity);
   ORVHandleList(int capacity, int unused);
+  ///@}
   // Copies every entry of `other`, in order, each with one more reference on its object.
   ORVHandleList(const ORVHandleList& other);
   // Releases every entry, from the last position to the first.
@@ -33,12 +37,15 @@ class ORVHandleList {
 
   // 1 when both lists designate the same objects in the same order (ties seen as the objects
   // they stand for), else 0. operator!= is its negation.
+  ///@{
   int operator==(const ORVHandleList& other) const;
   int operator!=(const ORVHandleList& other) const;
+  ///@}
 
   // The entry handle at `position` (1..Size()); assigning to it replaces what it designates.
   // Positions outside 1..Size() throw ORVCollectionRangeError.
   Handle& operator[](int position);
+  /// The same, read-only.
   const Handle& operator[](int position) const;
 
   // Adds a copy of `handle` at the end, null or not.
@@ -46,6 +53,7 @@ class ORVHandleList {
   // Releases every entry (last to first) and empties the list; `mode` goes to the raw
   // collection unchanged.
   void RemoveAll(ORVCollec::MemoryHandling mode);
+  /// The number of entries.
   int Size() const;
 
  private:

@@ -30,6 +30,7 @@
  private:                                         \
   ORVHandleList<H> list_;
 
+/// A list of ORVIExchangeEffectivityElement_var handles (effectivity elements), with the members of ORVHandleList.
 class VELMORA_API ORVListValORVIExchangeEffectivityElement_var : public ORVCollecRoot {
   VELMORA_HANDLE_LIST_MEMBERS(ORVListValORVIExchangeEffectivityElement_var, ORVIExchangeEffectivityElement_var)
 
@@ -42,14 +43,17 @@ class VELMORA_API ORVListValORVIExchangeEffectivityElement_var : public ORVColle
   void RemovePosition(int position);
 };
 
+/// A list of ORVIExchangeGroup_var handles (groups), with the members of ORVHandleList.
 class VELMORA_API ORVListValORVIExchangeGroup_var : public ORVCollecRoot {
   VELMORA_HANDLE_LIST_MEMBERS(ORVListValORVIExchangeGroup_var, ORVIExchangeGroup_var)
 };
 
+/// A list of ORVIExchangeInputDocument_var handles (input documents), with the members of ORVHandleList.
 class VELMORA_API ORVListValORVIExchangeInputDocument_var : public ORVCollecRoot {
   VELMORA_HANDLE_LIST_MEMBERS(ORVListValORVIExchangeInputDocument_var, ORVIExchangeInputDocument_var)
 };
 
+/// A list of ORVIExchangeLayerFilter_var handles (layer filters), with the members of ORVHandleList.
 class VELMORA_API ORVListValORVIExchangeLayerFilter_var : public ORVCollecRoot {
   VELMORA_HANDLE_LIST_MEMBERS(ORVListValORVIExchangeLayerFilter_var, ORVIExchangeLayerFilter_var)
 
@@ -59,10 +63,12 @@ class VELMORA_API ORVListValORVIExchangeLayerFilter_var : public ORVCollecRoot {
   int Locate(const ORVIExchangeLayerFilter_var& handle, int from) const;
 };
 
+/// A list of ORVIExchangeProperty_var handles (properties), with the members of ORVHandleList.
 class VELMORA_API ORVListValORVIExchangeProperty_var : public ORVCollecRoot {
   VELMORA_HANDLE_LIST_MEMBERS(ORVListValORVIExchangeProperty_var, ORVIExchangeProperty_var)
 };
 
+/// A list of ORVIExchangeRepCameraProperties_var handles (camera properties), with the members of ORVHandleList.
 class VELMORA_API ORVListValORVIExchangeRepCameraProperties_var : public ORVCollecRoot {
   VELMORA_HANDLE_LIST_MEMBERS(ORVListValORVIExchangeRepCameraProperties_var, ORVIExchangeRepCameraProperties_var)
 

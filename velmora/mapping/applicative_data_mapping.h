@@ -118,6 +118,7 @@ class VELMORA_API ORVDXApplicativeDataMapping : public ORVBaseUnknown {
   HRESULT IsAllElementsNotMapped() const;
   // The complete-table flag: 0 in a new mapping; only SetCompleteTable changes it.
   unsigned char GetCompleteTable() const;
+  /// Sets the complete-table flag; a non-zero flag lets GetAllMappedId answer.
   void SetCompleteTable(const unsigned char& complete);
 
  private:

@@ -38,18 +38,22 @@ class VELMORA_API ORVHashTabLocateElembyOstraID : public ORVCollecRoot {
   ORVHashTabLocateElembyOstraID(HashFunction hash, CompareFunction compare, int dimension);
   // The same, keeping context in the untyped table (ORVHashTable::GetContext); never used here.
   ORVHashTabLocateElembyOstraID(HashFunction hash, CompareFunction compare, int dimension, void* context);
+  /// Holds the same record pointers as other; no record is copied.
   ORVHashTabLocateElembyOstraID(const ORVHashTabLocateElembyOstraID& other);
   // Leaves other empty and usable.
   ORVHashTabLocateElembyOstraID(ORVHashTabLocateElembyOstraID&& other) noexcept;
   // Frees no record.
   virtual ~ORVHashTabLocateElembyOstraID();
 
+  /// Holds other's record pointers in place of its own (none is freed); returns this table.
   ORVHashTabLocateElembyOstraID& operator=(const ORVHashTabLocateElembyOstraID& other);
+  /// Takes other's records, leaving other empty and usable; returns this table.
   ORVHashTabLocateElembyOstraID& operator=(ORVHashTabLocateElembyOstraID&& other) noexcept;
 
   // Non-zero when both hold the same number of records and every record of this table is held
   // by other as the very same pointer (found with other's functions).
   int operator==(const ORVHashTabLocateElembyOstraID& other) const;
+  /// The opposite of operator==.
   int operator!=(const ORVHashTabLocateElembyOstraID& other) const;
 
   // The record at the iterator's position: the one its last increment returned, or null.
@@ -70,10 +74,14 @@ class VELMORA_API ORVHashTabLocateElembyOstraID : public ORVCollecRoot {
   // Takes every record out; frees none.
   void RemoveAll();
 
+  /// The number of records held.
   int Size() const;
+  ///@{
+  /// The untyped table's figures (see ORVHashTable): its bucket count, collisions, unused buckets.
   int Dimension() const;
   int Collisions() const;
   int Unused() const;
+  ///@}
 
   // Destroys and frees (with delete) every record held, then empties the table. Each record
   // must have been allocated with new and be held by no other table that will free it.

@@ -29,8 +29,11 @@ struct tie_access;
 // Copying an object copies no reference count: the copy starts with its own single reference.
 class ORV_PLATFORM_API ORVBaseUnknown {
  public:
+  /// A new object with one reference, its creator's.
   ORVBaseUnknown();
+  /// A new object with one reference of its own: neither the count nor a tie target is copied.
   ORVBaseUnknown(const ORVBaseUnknown& other);
+  /// Leaves this object's count and tie target as they are; returns this object.
   ORVBaseUnknown& operator=(const ORVBaseUnknown& other);
 
   // Slot 0. Answers the object's pointer for `iid`, with one reference for the caller, or sets
@@ -44,6 +47,7 @@ class ORV_PLATFORM_API ORVBaseUnknown {
   // Slot 2. Releases a reference; returns the new count and destroys the object at zero.
   // Releasing an object that has no reference left aborts the process with a message.
   virtual unsigned long Release();
+  ///@{
   // Slots 3 to 6: dispatch operations, not implemented by the runtime (E_NOTIMPL).
   [[nodiscard]] virtual HRESULT GetTypeInfoCount(unsigned int* count);
   [[nodiscard]] virtual HRESULT GetTypeInfo(unsigned int index, unsigned long locale, ITypeInfo** info);
@@ -52,6 +56,7 @@ class ORV_PLATFORM_API ORVBaseUnknown {
   [[nodiscard]] virtual HRESULT Invoke(long id, const GUID& iid, unsigned long locale, unsigned short flags,
                                        DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
                                        unsigned int* argError);
+  ///@}
   // Slot 7. Query by interface name: the answer for the IID registered under `interfaceName`,
   // with one reference for the caller, or null.
   [[nodiscard]] virtual ORVBaseUnknown* QueryInterface(const char* interfaceName) const;
@@ -77,9 +82,11 @@ class ORV_PLATFORM_API ORVBaseUnknown {
   // The meta-object of ORVBaseUnknown itself, base of every other meta-object.
   static ORVMetaClass* MetaObject();
 
+  ///@{
   // Objects of the runtime are allocated and freed through the runtime.
   static void* operator new(std::size_t size);
   static void operator delete(void* memory);
+  ///@}
 
   // Current reference count, for diagnostics and tests.
   long ReferenceCount() const { return count_.load(std::memory_order_relaxed); }

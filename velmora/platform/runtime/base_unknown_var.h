@@ -14,6 +14,7 @@ class ORV_PLATFORM_API ORVNullVarError : public std::logic_error {
   ORVNullVarError();
 };
 
+/// The handle of any object of the runtime: one pointer, one reference owned.
 class ORV_PLATFORM_API ORVBaseUnknown_var {
  public:
   // A null handle.
@@ -22,12 +23,16 @@ class ORV_PLATFORM_API ORVBaseUnknown_var {
   ORVBaseUnknown_var(ORVBaseUnknown* object);
   // Holds the other handle's pointer, adding one reference.
   ORVBaseUnknown_var(const ORVBaseUnknown_var& other);
+  /// Takes over other's pointer and reference; other becomes null.
   ORVBaseUnknown_var(ORVBaseUnknown_var&& other) noexcept;
   // Releases the held pointer, if any.
   ~ORVBaseUnknown_var();
 
+  /// Holds other's pointer with a reference of its own, then releases the earlier one.
   ORVBaseUnknown_var& operator=(const ORVBaseUnknown_var& other);
+  /// Takes over other's pointer and reference (other becomes null); releases the earlier one.
   ORVBaseUnknown_var& operator=(ORVBaseUnknown_var&& other) noexcept;
+  /// Holds object as it is (no query) with a reference of its own; releases the earlier one.
   ORVBaseUnknown_var& operator=(ORVBaseUnknown* object);
 
   // Non-zero when the handle is null.
@@ -55,6 +60,7 @@ class ORV_PLATFORM_API ORVBaseUnknown_var {
   // Replaces the held pointer by one that already carries a reference for this handle.
   void Adopt(ORVBaseUnknown* referencedPointer);
 
+  /// The held pointer, or null; the handle owns one reference on it.
   ORVBaseUnknown* _pointer;
 };
 

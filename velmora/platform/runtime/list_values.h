@@ -16,7 +16,9 @@
 class ORV_PLATFORM_API ORVListValORVUnicodeString : public ORVCollecRoot {
  public:
   ORVListValORVUnicodeString();
+  /// A copy of other's texts.
   ORVListValORVUnicodeString(const ORVListValORVUnicodeString& other);
+  /// Replaces the entries by copies of other's texts; returns this list.
   ORVListValORVUnicodeString& operator=(const ORVListValORVUnicodeString& other);
   virtual ~ORVListValORVUnicodeString();
 
@@ -26,6 +28,7 @@ class ORV_PLATFORM_API ORVListValORVUnicodeString : public ORVCollecRoot {
   int Size() const;
   // The entry at position (1..Size()); throws ORVCollectionRangeError otherwise.
   ORVUnicodeString& operator[](int position);
+  /// The same, read-only.
   const ORVUnicodeString& operator[](int position) const;
   // Empties the list; mode tells whether the storage is kept for a refill.
   void RemoveAll(ORVCollec::MemoryHandling mode = ORVCollec::ReleaseAllocatedMemory);
@@ -38,6 +41,7 @@ class ORV_PLATFORM_API ORVListValORVUnicodeString : public ORVCollecRoot {
 
   // Non-zero when both hold equal texts in the same order.
   int operator==(const ORVListValORVUnicodeString& other) const;
+  /// The opposite of operator==.
   int operator!=(const ORVListValORVUnicodeString& other) const;
 
  private:
@@ -50,7 +54,9 @@ class ORV_PLATFORM_API ORVListValORVUnicodeString : public ORVCollecRoot {
 class ORV_PLATFORM_API ORVListValORVBaseUnknown_var : public ORVCollecRoot {
  public:
   ORVListValORVBaseUnknown_var();
+  /// A handle on each of other's objects, in order: one more reference on each.
   ORVListValORVBaseUnknown_var(const ORVListValORVBaseUnknown_var& other);
+  /// Releases the entries, then holds a handle on each of other's objects; returns this list.
   ORVListValORVBaseUnknown_var& operator=(const ORVListValORVBaseUnknown_var& other);
   virtual ~ORVListValORVBaseUnknown_var();
 
@@ -61,6 +67,7 @@ class ORV_PLATFORM_API ORVListValORVBaseUnknown_var : public ORVCollecRoot {
   // The entry at position (1..Size()); throws ORVCollectionRangeError otherwise. Assigning to
   // it releases the object it held.
   ORVBaseUnknown_var& operator[](int position);
+  /// The same, read-only.
   const ORVBaseUnknown_var& operator[](int position) const;
   // Releases every entry and empties the list; mode tells whether the storage is kept.
   void RemoveAll(ORVCollec::MemoryHandling mode = ORVCollec::ReleaseAllocatedMemory);

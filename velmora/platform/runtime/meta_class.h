@@ -20,6 +20,8 @@ enum ENUMTypeOfClass {
 // Class identifier of ORVMetaClass itself, recorded in dictionary entries of meta-objects.
 ORV_PLATFORM_API extern const GUID CLSID_ORVMetaClass;
 
+/// The meta-object of one interface, implementation class or tie class: its identifier, name,
+/// kind and bases. Meta-objects belong to the runtime and live until the process ends.
 class ORV_PLATFORM_API ORVMetaClass {
  public:
   // Records a copy of `*classId` and of `name`. `base` is the meta-object of the base class,
@@ -31,23 +33,33 @@ class ORV_PLATFORM_API ORVMetaClass {
   ORVMetaClass& operator=(const ORVMetaClass&) = delete;
   ~ORVMetaClass();
 
+  ///@{
+  /// Meta-objects are allocated and freed through the runtime.
   static void* operator new(std::size_t size);
   static void operator delete(void* memory);
+  ///@}
 
   // Records the name of the framework (module) that owns the class; null clears it.
   void SetFWname(const char* frameworkName);
+  /// The framework name; empty when none was recorded.
   const char* GetFWname() const { return frameworkName_.c_str(); }
 
   // Non-zero when this class or one of its bases is named `name`.
   int IsAKindOf(const char* name) const;
 
+  /// The identifier recorded at construction.
   const GUID& GetClassId() const { return classId_; }
+  /// The name recorded at construction.
   const char* GetName() const { return name_.c_str(); }
+  /// What kind of class this meta-object describes.
   ENUMTypeOfClass GetTypeOfClass() const { return typeOfClass_; }
+  /// The meta-object of the base class, or null.
   ORVMetaClass* GetBaseMetaObject() const { return base_; }
+  /// The associated meta-object (for a tie, the class it forwards to), or null.
   ORVMetaClass* GetSecondMetaObject() const { return second_; }
   // Size of one object of the class, when it was given (implementation classes), else 0.
   std::size_t GetObjectSize() const { return objectSize_; }
+  /// Records the size of one object of the class.
   void SetObjectSize(std::size_t size) { objectSize_ = size; }
 
  private:

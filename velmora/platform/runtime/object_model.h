@@ -19,6 +19,7 @@
 
 // Result of AddDictionary: whether the entry was made.
 struct info_dic {
+  /// Non-zero when the entry was made.
   int added;
 };
 
@@ -30,6 +31,7 @@ ORV_PLATFORM_API info_dic AddDictionary(const GUID* classId, const GUID* metaCla
                                         const char* method, void* reserved1, ORVMetaClass* metaObject, void* reserved2,
                                         void* reserved3, int kind, int version, int flags, void* reserved4);
 
+/// The dictionary's registration of interfaces and of class-to-interface bindings.
 class ORV_PLATFORM_API ORVFillDictionary {
  public:
   // Builds a tie on `implementation` and returns it with one reference, or null. The runtime
@@ -63,6 +65,7 @@ ORVBaseUnknown* ORVDirectCast(ORVBaseUnknown* object, const GUID&) {
   C* typed = dynamic_cast<C*>(object);
   return typed ? static_cast<ORVBaseUnknown*>(static_cast<I*>(typed)) : nullptr;
 }
+/// Binds C directly to I (see ORVDirectCast); true when the binding was entered.
 template <class C, class I>
 bool ORVBindDirect() {
   static_assert(std::is_base_of<ORVBaseUnknown, C>::value && std::is_convertible<C*, ORVBaseUnknown*>::value,
@@ -120,8 +123,10 @@ struct ORVRegistrationRecord {
 
 // Number of Register calls so far, and the record of call `index` (0-based); false out of range.
 // Inspection never runs pending registrations.
+///@{
 ORV_PLATFORM_API int ORVRegistrationCount();
 ORV_PLATFORM_API bool ORVRegistrationAt(int index, ORVRegistrationRecord& record);
+///@}
 // Number of AddDictionary entries made under `name`.
 ORV_PLATFORM_API int ORVDictionaryCountEntries(const char* name);
 // Number of Tie_InitMetaObject calls made for the tie class `tieName`: a tie class that caches

@@ -13,10 +13,14 @@ typedef ORVOMModule* (*ORVRegistrationFunction)();
 
 // The half-open range [begin, end) of a registration list; null entries are skipped.
 struct ORVOMModuleInfo {
+  /// The first function of the list.
   const ORVRegistrationFunction* begin;
+  /// Just past the last function of the list.
   const ORVRegistrationFunction* end;
 };
 
+/// The runtime's record of one loaded module: its registration list, which the runtime runs
+/// once, on first need.
 class ORV_PLATFORM_API ORVOMModule {
  public:
   // Records the list (not its functions' results); nothing runs yet.
@@ -26,6 +30,7 @@ class ORV_PLATFORM_API ORVOMModule {
   ORVOMModule(const ORVOMModule&) = delete;
   ORVOMModule& operator=(const ORVOMModule&) = delete;
 
+  /// The registration list recorded at construction.
   const ORVOMModuleInfo& Info() const { return info_; }
 
  private:
@@ -35,8 +40,10 @@ class ORV_PLATFORM_API ORVOMModule {
 // Runs the registration lists not run yet, each once, in the order the modules were loaded and
 // each list in its own order; returns the number of functions called.
 ORV_PLATFORM_API int ORVRunModuleRegistrations();
+///@{
 // Number of loaded modules, and module `index` (0-based), or null.
 ORV_PLATFORM_API int ORVModuleCount();
 ORV_PLATFORM_API ORVOMModule* ORVModuleAt(int index);
+///@}
 
 #endif  // VELMORA_PLATFORM_RUNTIME_OM_MODULE_H_

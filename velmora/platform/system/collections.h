@@ -25,12 +25,15 @@ enum MemoryHandling { KeepAllocatedMemory = 0, ReleaseAllocatedMemory = 1 };
 // message names the position and the size.
 class ORV_PLATFORM_API ORVCollectionRangeError : public std::out_of_range {
  public:
+  /// The error for position in a collection of size values.
   ORVCollectionRangeError(int position, int size);
   ~ORVCollectionRangeError() override;
 
+  ///@{
   // The position that was asked for and the collection's size at the time.
   int Position() const;
   int Size() const;
+  ///@}
 
   // Throws the error unless position is in 1..size; the one bounds check of every collection.
   static void Check(int position, int size);
@@ -48,7 +51,9 @@ class ORVRawCollection : public ORVCollecRoot {
   // An empty collection with room reserved for initialCapacity values (a negative one counts
   // as 0).
   explicit ORVRawCollection(int initialCapacity = 0);
+  /// A copy of other's values.
   ORVRawCollection(const ORVRawCollection& other);
+  /// Replaces the values by a copy of other's; returns this collection.
   ORVRawCollection& operator=(const ORVRawCollection& other);
   virtual ~ORVRawCollection();
 
@@ -56,6 +61,7 @@ class ORVRawCollection : public ORVCollecRoot {
   void Append(T value);
   // The value at position (1..Size()); throws ORVCollectionRangeError otherwise.
   T& operator[](int position);
+  /// The same, read-only.
   T operator[](int position) const;
   // Empties the collection; mode tells whether the storage is kept for a refill.
   void RemoveAll(ORVCollec::MemoryHandling mode = ORVCollec::ReleaseAllocatedMemory);
@@ -70,6 +76,7 @@ class ORVRawCollection : public ORVCollecRoot {
 
   // Non-zero when both hold the same values in the same order.
   int operator==(const ORVRawCollection& other) const;
+  /// Non-zero when they differ in a value or in size.
   int operator!=(const ORVRawCollection& other) const;
 
  private:
@@ -82,8 +89,11 @@ extern template class ORV_PLATFORM_API ORVRawCollection<int>;
 // Raw collection of untyped pointers; it owns nothing they point to.
 class ORV_PLATFORM_API ORVRawCollPV : public ORVRawCollection<void*> {
  public:
+  /// An empty collection with room reserved for initialCapacity pointers.
   explicit ORVRawCollPV(int initialCapacity = 0);
+  /// A copy of other's pointers.
   ORVRawCollPV(const ORVRawCollPV& other);
+  /// Replaces the pointers by a copy of other's; returns this collection.
   ORVRawCollPV& operator=(const ORVRawCollPV& other);
   ~ORVRawCollPV() override;
 };
@@ -91,8 +101,11 @@ class ORV_PLATFORM_API ORVRawCollPV : public ORVRawCollection<void*> {
 // Raw collection of int.
 class ORV_PLATFORM_API ORVRawCollint : public ORVRawCollection<int> {
  public:
+  /// An empty collection with room reserved for initialCapacity values.
   explicit ORVRawCollint(int initialCapacity = 0);
+  /// A copy of other's values.
   ORVRawCollint(const ORVRawCollint& other);
+  /// Replaces the values by a copy of other's; returns this collection.
   ORVRawCollint& operator=(const ORVRawCollint& other);
   ~ORVRawCollint() override;
 };

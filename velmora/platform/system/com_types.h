@@ -35,15 +35,23 @@ typedef std::int32_t HRESULT;
 
 // 128-bit identifier of an interface or a class: a 32-bit, two 16-bit and eight 8-bit fields.
 struct GUID {
+  /// The first 32 bits.
   std::uint32_t Data1;
+  /// The next 16 bits.
   std::uint16_t Data2;
+  /// The next 16 bits.
   std::uint16_t Data3;
+  /// The last eight bytes, in order.
   std::uint8_t Data4[8];
 };
+/// An interface identifier.
 typedef GUID IID;
+/// A class identifier.
 typedef GUID CLSID;
 
+/// True when the two identifiers have the same 16 bytes.
 inline bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+/// True when the two identifiers differ in any byte.
 inline bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
 
 // Types named by the base object's dispatch slots; the runtime never dereferences them.
@@ -52,12 +60,19 @@ struct DISPPARAMS;
 struct VARIANT;
 struct EXCEPINFO;
 
+/// Success, or a value reported.
 #define S_OK (static_cast<HRESULT>(0))
+/// Success without a value: nothing found, found but outdated, or refused.
 #define S_FALSE (static_cast<HRESULT>(1))
+/// Not implemented; the arguments are untouched.
 #define E_NOTIMPL (static_cast<HRESULT>(0x80004001))
+/// The object does not answer the interface asked for.
 #define E_NOINTERFACE (static_cast<HRESULT>(0x80004002))
+/// Failure.
 #define E_FAIL (static_cast<HRESULT>(0x80004005))
+/// True for a result that is not a failure (S_OK, S_FALSE).
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
+/// True for a failure result (negative).
 #define FAILED(hr) (static_cast<HRESULT>(hr) < 0)
 
 #endif  // _WIN32

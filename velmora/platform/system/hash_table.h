@@ -44,13 +44,16 @@ class ORV_PLATFORM_API ORVHashTable : public ORVCollecRoot {
   ORVHashTable(const ORVHashTable& other);
   // Leaves other empty, with no bucket, still usable with its functions.
   ORVHashTable(ORVHashTable&& other) noexcept;
+  /// Holds other's element pointers in place of its own (none is freed); returns this table.
   ORVHashTable& operator=(const ORVHashTable& other);
+  /// Takes other's elements, leaving other as the move constructor does; returns this table.
   ORVHashTable& operator=(ORVHashTable&& other) noexcept;
   virtual ~ORVHashTable();
 
   // Non-zero when both hold the same number of elements and every element of this table is
   // found in other as the very same pointer.
   int operator==(const ORVHashTable& other) const;
+  /// The opposite of operator==.
   int operator!=(const ORVHashTable& other) const;
 
   // Stores element: 1 when stored (Size() grows by one); 0 when an equal element is already

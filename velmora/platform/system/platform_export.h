@@ -11,6 +11,7 @@
 #define ORV_PLATFORM_API __declspec(dllimport)
 #endif
 #else
+/// Marks a name that the platform library exports.
 #define ORV_PLATFORM_API __attribute__((visibility("default")))
 #endif
 

@@ -59,6 +59,7 @@ inline unsigned int HashKey(const char* bytes, std::size_t length) {
 // Thrown by SubString and Remove for a position or a length outside the text, in every build.
 class ORV_PLATFORM_API ORVStringRangeError : public std::out_of_range {
  public:
+  /// An error carrying message.
   explicit ORVStringRangeError(const std::string& message);
   ~ORVStringRangeError() override;
 };
@@ -70,28 +71,40 @@ class ORV_PLATFORM_API ORVUnicodeString {
   ORVUnicodeString();
   // The bytes of text up to its terminating NUL; a null text gives an empty string.
   ORVUnicodeString(const char* text);  // NOLINT(google-explicit-constructor): texts convert freely
+  /// A copy of other's text.
   ORVUnicodeString(const ORVUnicodeString& other);
   // Leaves other empty.
   ORVUnicodeString(ORVUnicodeString&& other) noexcept;
   ~ORVUnicodeString();
 
+  /// Replaces the text by a copy of other's; returns this string.
   ORVUnicodeString& operator=(const ORVUnicodeString& other);
+  /// Takes other's text and leaves other empty; returns this string.
   ORVUnicodeString& operator=(ORVUnicodeString&& other) noexcept;
   // Replaces the text by the bytes of text; null empties the string.
   ORVUnicodeString& operator=(const char* text);
 
+  ///@{
   // This text followed by other (or text, null counting as empty); this string is unchanged.
   ORVUnicodeString operator+(const ORVUnicodeString& other) const;
   ORVUnicodeString operator+(const char* text) const;
+  ///@}
+  ///@{
   // Adds other (or text, null counting as empty) at the end of this string; returns this string.
   ORVUnicodeString& Append(const ORVUnicodeString& other);
   ORVUnicodeString& Append(const char* text);
+  ///@}
 
+  ///@{
   // Byte-for-byte equality; a null text equals the empty string.
   bool operator==(const ORVUnicodeString& other) const;
   bool operator==(const char* text) const;
+  ///@}
+  ///@{
+  /// The opposite of operator==.
   bool operator!=(const ORVUnicodeString& other) const;
   bool operator!=(const char* text) const;
+  ///@}
   // Byte-wise lexicographic order, bytes taken as unsigned: a prefix sorts first. Texts of the
   // same fixed layout (such as dates written "YYYY-MM-DD") sort in their natural order.
   bool operator<(const ORVUnicodeString& other) const;

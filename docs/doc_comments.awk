@@ -7,10 +7,24 @@
 # - A // comment after a declaration on the same line becomes a ///< comment of that member;
 #   comments after preprocessor lines, closing braces and lint markers are dropped.
 # Text taken from // comments is escaped, so characters that Doxygen would read as commands or
-# markup (\ @ < > & # % $) print as they are.
-function escape(text) {
-  gsub(/[\\@<>&#%$]/, "\\\\&", text)
-  return text
+# markup (\ @ < > & # % $) print as they are; quoted text and `code` are left alone, as Doxygen
+# prints them literally.
+function escape(text,    out, i, c, quoted, coded) {
+  # Doxygen takes text in double quotes and in backticks literally; elsewhere a special
+  # character gets a backslash.
+  out = ""
+  for (i = 1; i <= length(text); i++) {
+    c = substr(text, i, 1)
+    if (c == "\"" && !coded) {
+      quoted = !quoted
+    } else if (c == "`" && !quoted) {
+      coded = !coded
+    } else if (!quoted && !coded && index("\\@<>&#%$", c) > 0) {
+      c = "\\" c
+    }
+    out = out c
+  }
+  return out
 }
 
 BEGIN { in_banner = 1 }

@@ -75,7 +75,7 @@ bool Export(int exchange, const std::vector<SourceElement>& model, GlobalIdMaker
   bool previous = std::filesystem::exists(tableFile);
   table->CreateVersioningTable(kDocument, exchangeType);
   std::printf("export %d: %s\n", exchange,
-              !previous                              ? "no table from a previous export"
+              !previous                            ? "no table from a previous export"
               : std::filesystem::exists(tableFile) ? "table read, its file still there"
                                                    : "table read, its file consumed");
 

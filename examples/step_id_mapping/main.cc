@@ -143,7 +143,8 @@ int main() {
   PrintOldIdChain(*mapping, 57);
   PrintAllMapped(*mapping);
   PrintShapeHandles(*mapping, body);
-  std::printf("neutral fibre #90: %s; entity #90: %s\n", mapping->LocateNeutralFiberID(90) == S_OK ? "stored" : "absent",
+  std::printf("neutral fibre #90: %s; entity #90: %s\n",
+              mapping->LocateNeutralFiberID(90) == S_OK ? "stored" : "absent",
               mapping->LocateInputID(90) == S_OK ? "stored" : "absent");
   std::printf("objects located: %s\n", mapping->IsAllElementsNotMapped() == S_OK ? "none" : "some");
 

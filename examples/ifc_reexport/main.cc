@@ -80,8 +80,9 @@ bool Export(int exchange, const std::vector<SourceElement>& model, GlobalIdMaker
                                                    : "table read, its file consumed");
 
   bool stored = true;
-  ORVUnicodeString globalId;
+  ORVUnicodeString lastGlobalId;
   for (const SourceElement& element : model) {
+    ORVUnicodeString globalId;
     Change change = Classify(*table, element, ids, globalId);
     // The lookup has set what NeedToStore answers: no for an unchanged element, whose record
     // stays as it is; yes for an outdated or new one, which the store records with its date.
@@ -93,12 +94,14 @@ bool Export(int exchange, const std::vector<SourceElement>& model, GlobalIdMaker
     }
     // Here the converter writes the IfcProduct of the element, with globalId as its GlobalId.
     std::printf("export %d: %-9s %s -> %s\n", exchange, ChangeName(change), element.id, globalId.ConvertToChar());
+    lastGlobalId = globalId;
   }
 
   // The other way round: an IFC file that comes back names its products by GlobalId.
   ORVUnicodeString sourceId;
-  if (table->LocateOutputElementInVersioningTable(globalId, sourceId) == S_OK) {
-    std::printf("export %d: GlobalId %s belongs to %s\n", exchange, globalId.ConvertToChar(), sourceId.ConvertToChar());
+  if (table->LocateOutputElementInVersioningTable(lastGlobalId, sourceId) == S_OK) {
+    std::printf("export %d: GlobalId %s belongs to %s\n", exchange, lastGlobalId.ConvertToChar(),
+                sourceId.ConvertToChar());
   }
 
   // Prints the number of records and writes them back for the next export.

@@ -11,8 +11,10 @@
 namespace qel {
 namespace internal {
 
+/// The request to keep one exit function with its value until the module's unload.
 class ORV_PLATFORM_API exit_callback {
  public:
+  /// An exit function: receives its recorded value; its result is not used.
   typedef int (*function_type)(int);
 
   // Records `function` and `value` in the runtime under a new identifier. With a null function

@@ -9,6 +9,7 @@
 namespace qel {
 namespace internal {
 
+/// Holds the runtime's meta-object lock from construction to destruction.
 class ORV_PLATFORM_API om_guard {
  public:
   om_guard();

@@ -56,7 +56,8 @@ class ORV_PLATFORM_API ORVListValORVBaseUnknown_var : public ORVCollecRoot {
   ORVListValORVBaseUnknown_var();
   /// A handle on each of other's objects, in order: one more reference on each.
   ORVListValORVBaseUnknown_var(const ORVListValORVBaseUnknown_var& other);
-  /// Releases the entries, then holds a handle on each of other's objects; returns this list.
+  /// Holds a handle on each of other's objects in place of its entries, whose references are
+  /// released; returns this list.
   ORVListValORVBaseUnknown_var& operator=(const ORVListValORVBaseUnknown_var& other);
   virtual ~ORVListValORVBaseUnknown_var();
 

@@ -44,9 +44,11 @@ class ORV_PLATFORM_API ORVHashTable : public ORVCollecRoot {
   ORVHashTable(const ORVHashTable& other);
   // Leaves other empty, with no bucket, still usable with its functions.
   ORVHashTable(ORVHashTable&& other) noexcept;
-  /// Holds other's element pointers in place of its own (none is freed); returns this table.
+  /// Becomes a copy of other: its functions, context and element pointers (no element is freed
+  /// or copied); returns this table.
   ORVHashTable& operator=(const ORVHashTable& other);
-  /// Takes other's elements, leaving other as the move constructor does; returns this table.
+  /// Takes other's functions, context and elements, leaving other as the move constructor does;
+  /// returns this table.
   ORVHashTable& operator=(ORVHashTable&& other) noexcept;
   virtual ~ORVHashTable();
 

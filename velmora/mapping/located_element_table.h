@@ -45,7 +45,8 @@ class VELMORA_API ORVHashTabLocateElembyOstraID : public ORVCollecRoot {
   // Frees no record.
   virtual ~ORVHashTabLocateElembyOstraID();
 
-  /// Holds other's record pointers in place of its own (none is freed); returns this table.
+  /// Becomes a copy of other: the same functions and record pointers (no record is freed or
+  /// copied); returns this table.
   ORVHashTabLocateElembyOstraID& operator=(const ORVHashTabLocateElembyOstraID& other);
   /// Takes other's records, leaving other empty and usable; returns this table.
   ORVHashTabLocateElembyOstraID& operator=(ORVHashTabLocateElembyOstraID&& other) noexcept;

@@ -27,9 +27,10 @@ cmake --install "$build" --component Velmora_Headers --prefix "$headers" >/dev/n
 
 # The same options make the baseline and the current description: no paths, no source
 # locations, no parameter names and type ids from type contents, so that a description changes
-# only when the ABI does.
+# only when the ABI does; abi/suppressions.ini names what is no part of it.
+suppressions=abi/suppressions.ini
 describe() {
-  abidw --no-corpus-path --no-comp-dir-path --no-show-locs --no-parameter-names --type-id-style hash \
+  abidw --suppressions "$suppressions" --no-corpus-path --no-comp-dir-path --no-show-locs --no-parameter-names --type-id-style hash \
     --headers-dir "$headers/include" --drop-private-types --drop-undefined-syms "$1" --out-file "$2"
 }
 
@@ -45,7 +46,7 @@ for library in Velmora VelmoraPlatform; do
   fi
   current="$build/lib$library.abi"
   describe "$binary" "$current"
-  if abidiff "$baseline" "$current" >"$build/lib$library.abidiff"; then
+  if abidiff --suppressions "$suppressions" "$baseline" "$current" >"$build/lib$library.abidiff"; then
     echo "check-abi: lib$library matches $baseline"
   else
     cat "$build/lib$library.abidiff"

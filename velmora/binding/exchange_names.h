@@ -10,8 +10,10 @@
 constexpr char ORVReportComponentName[] = "ORVEExchangeReport";
 
 // Exchange types given to ORVMOVRVersioningMapping::CreateVersioningTable.
+///@{
 constexpr char ORVExchangeTypeIfc[] = "MOVR_DSP_IFC";
 constexpr char ORVExchangeTypeStep[] = "MOVR_DSP_STEP";
+///@}
 
 // The directory of the versioning table files, read at each use.
 constexpr char ORVEnvTempDirectory[] = "ORVTemp";

@@ -58,8 +58,10 @@
 namespace velmora {
 namespace binding {
 
+/// The first type of a list of types.
 template <class First, class... Rest>
 struct FirstOf {
+  /// The first type.
   typedef First type;
 };
 
@@ -78,6 +80,7 @@ class ORVImplements : public Interfaces... {
  public:
   // The object as the runtime sees it: the part that carries its identity and count.
   ORVBaseUnknown* AsUnknown() { return static_cast<First*>(this); }
+  /// The same, read-only.
   const ORVBaseUnknown* AsUnknown() const { return static_cast<const First*>(this); }
   // The object's one count.
   long ReferenceCount() const { return AsUnknown()->ReferenceCount(); }
@@ -99,14 +102,18 @@ class ORVImplements : public Interfaces... {
   }
   // Slots 1 and 2: the first part's count, whichever part is asked. The last Release destroys
   // the whole object.
+  ///@{
   unsigned long AddRef() override { return AsUnknown()->ORVBaseUnknown::AddRef(); }
   unsigned long Release() override { return AsUnknown()->ORVBaseUnknown::Release(); }
+  ///@}
 
  protected:
   ORVImplements() = default;
   // Copying copies no count, as for every runtime object: the copy starts with its own one.
+  ///@{
   ORVImplements(const ORVImplements&) = default;
   ORVImplements& operator=(const ORVImplements&) = default;
+  ///@}
   ~ORVImplements() override = default;
 };
 
@@ -114,11 +121,13 @@ namespace velmora {
 namespace binding {
 
 // The object as ORVBaseUnknown, for a class of one ORVBaseUnknown part or an ORVImplements one.
+///@{
 inline ORVBaseUnknown* UnknownOf(ORVBaseUnknown* object) { return object; }
 template <class D, class... Interfaces>
 ORVBaseUnknown* UnknownOf(ORVImplements<D, Interfaces...>* object) {
   return object->AsUnknown();
 }
+///@}
 
 }  // namespace binding
 }  // namespace velmora

@@ -25,12 +25,15 @@ class ORVInterfaceVar : public ORVBaseUnknown_var {
   ORVInterfaceVar(const ORVBaseUnknown_var& other) : ORVBaseUnknown_var(other) { CastTo(_pointer, I::ClassId()); }
   // A handle of the same interface already holds an answer for I: copying and moving run the
   // base handle's copy and move only, without asking the object again.
+  ///@{
   ORVInterfaceVar(const ORVInterfaceVar& other) : ORVBaseUnknown_var(other) {}
   ORVInterfaceVar(ORVInterfaceVar&& other) noexcept : ORVBaseUnknown_var(std::move(other)) {}
   ORVInterfaceVar& operator=(const ORVInterfaceVar& other) = default;
   ORVInterfaceVar& operator=(ORVInterfaceVar&& other) noexcept = default;
+  ///@}
 
   // Holds the answer for I of what `other` holds, or of `object`, as the constructors do.
+  ///@{
   Handle& operator=(const ORVBaseUnknown_var& other) {
     CastTo(other.GetPointer(), I::ClassId());
     return static_cast<Handle&>(*this);
@@ -39,6 +42,7 @@ class ORVInterfaceVar : public ORVBaseUnknown_var {
     CastTo(object, I::ClassId());
     return static_cast<Handle&>(*this);
   }
+  ///@}
 
   // Calls through a null handle raise ORVNullVarError.
   I* operator->() const {
@@ -58,6 +62,8 @@ class ORVHandleList;
   class VELMORA_API I##_var : public ORVInterfaceVar<I##_var, I> { \
     VELMORA_HANDLE_CLASS_MEMBERS                                   \
   };
+/// The members of I_var: the handle's constructors and assignments, and the cast the typed
+/// handle lists use.
 #define VELMORA_HANDLE_CLASS_MEMBERS      \
  public:                                  \
   using ORVInterfaceVar::ORVInterfaceVar; \

@@ -36,8 +36,11 @@
     OPERATIONS                                         \
   };
 
+/// The catalogue's handle column: WITH_HANDLE declares I_var, NO_HANDLE declares nothing.
+///@{
 #define VELMORA_DECLARE_HANDLE_WITH_HANDLE(I) VELMORA_DECLARE_HANDLE_CLASS(I)
 #define VELMORA_DECLARE_HANDLE_NO_HANDLE(I)
+///@}
 
 ///@{
 // Pure operations declared by number.

@@ -28,10 +28,13 @@
 #include "velmora/platform/runtime/object_model.h"
 #include "velmora/platform/system/com_types.h"
 
+/// The generic tie of the interface Interface for objects of the class C.
 template <class Interface, class C>
 class ORVTie : public Interface {
  public:
+  /// The interface the tie answers.
   typedef Interface InterfaceClass;
+  /// The class of the objects the tie forwards to.
   typedef C ImplementationClass;
 
   // The tie class's meta-object (kind 6, named "TIE" + interface name + class name), built on
@@ -41,10 +44,12 @@ class ORVTie : public Interface {
   // Slot 0: the tie answers its own interface with itself; any other query reaches the element,
   // so identity queries see the element. The runtime's HRESULT is passed through.
   using Interface::QueryInterface;
+  /// The tie for its own interface, the element's answer for any other.
   [[nodiscard]] HRESULT QueryInterface(const GUID& iid, void** out) override;
   // Slots 1 and 2: the tie's own count, kept by the runtime. The last Release deletes the tie,
   // which gives back its reference on the element.
   unsigned long AddRef() override;
+  /// Releases one of the tie's references; the last one deletes the tie.
   unsigned long Release() override;
   // Slot 8.
   ~ORVTie() override;
@@ -71,7 +76,9 @@ namespace binding {
 // receives by reference at every tie construction (the binding never reads or writes it).
 template <class Interface, class C>
 struct TieClassState {
+  /// The tie class's meta-object, built once.
   static ORVMetaObjectCache metaObject;
+  /// The slot handed to the runtime.
   static ORVBaseUnknown* slot;
 };
 template <class Interface, class C>

@@ -19,6 +19,8 @@
 
 class ORVMetaClass;
 
+/// One meta-object, built on first use under the runtime's guard and read without a lock
+/// afterwards.
 class ORVMetaObjectCache {
  public:
   constexpr ORVMetaObjectCache() noexcept : _meta(nullptr) {}

@@ -69,7 +69,7 @@ void PrintTableFile(const std::filesystem::path& file) {
 bool Export(int exchange, const std::vector<SourceElement>& model, GlobalIdMaker& ids,
             const std::filesystem::path& tableFile) {
   ORVMOVRVersioningMapping* table = ORVMOVRVersioningMapping::CreateInstance();
-  ORVUnicodeString exchangeType = "MOVR_DSP_IFC";
+  ORVUnicodeString exchangeType = ORVExchangeTypeIfc;
   // Reads the previous export's table, then deletes its file: from here on the table lives in
   // memory only, until CloseVersioningTable writes it back.
   bool previous = std::filesystem::exists(tableFile);

@@ -6,13 +6,15 @@
 #include <string>
 #include <system_error>
 
+#include <velmora/velmora.h>
+
 namespace {
 
 void SetTableDirectory(const std::string& directory) {
 #ifdef _WIN32
-  _putenv_s("ORVTemp", directory.c_str());
+  _putenv_s(ORVEnvTempDirectory, directory.c_str());
 #else
-  setenv("ORVTemp", directory.c_str(), 1);
+  setenv(ORVEnvTempDirectory, directory.c_str(), 1);
 #endif
 }
 

@@ -2,7 +2,7 @@
 # Installs the build and test tools that are missing (Debian packages): a C++ compiler, CMake,
 # Ninja, GoogleTest/GoogleMock, Google Benchmark and abseil (the benchmarks' baselines), clang
 # for the fuzz targets, the two header-only libraries of the velmora tool (CLI11,
-# nlohmann-json), and for the package checks pkg-config, Doxygen and libabigail's tools. Does
+# nlohmann-json), clang-format for the format check, and for the package checks pkg-config, Doxygen and libabigail's tools. Does
 # nothing when they are all there.
 set -euo pipefail
 
@@ -17,6 +17,8 @@ command -v g++ >/dev/null || missing+=(g++)
 [ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)
 [ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)
 command -v nm >/dev/null || missing+=(binutils)
+# The format check of the sources.
+command -v clang-format >/dev/null || missing+=(clang-format)
 # The fuzz preset: clang with its libFuzzer and sanitizer runtimes.
 command -v clang++ >/dev/null || missing+=(clang)
 compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null || missing+=(libclang-rt-dev)

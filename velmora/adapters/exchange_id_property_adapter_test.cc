@@ -28,7 +28,10 @@ class ScriptedProperty : public ORVIExchangeProperty {
  public:
   ScriptedProperty(const char* text, int number, HRESULT textResult = S_OK, HRESULT numberResult = S_OK,
                    bool writesNumber = true)
-      : text_(text), number_(number), textResult_(textResult), numberResult_(numberResult),
+      : text_(text),
+        number_(number),
+        textResult_(textResult),
+        numberResult_(numberResult),
         writesNumber_(writesNumber) {}
 
   HRESULT Operation4(ORVUnicodeString& text) override {

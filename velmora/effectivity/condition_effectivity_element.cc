@@ -45,14 +45,16 @@ ORVExchangeConditionEffectivityElement::ORVExchangeConditionEffectivityElement(c
       Parameters() {}
 
 // Copies the base part, then every field in declaration order (a list with its own copy).
-ORVExchangeConditionEffectivityElement::ORVExchangeConditionEffectivityElement(const ORVExchangeConditionEffectivityElement& other) = default;
+ORVExchangeConditionEffectivityElement::ORVExchangeConditionEffectivityElement(
+    const ORVExchangeConditionEffectivityElement& other) = default;
 
 ORVExchangeConditionEffectivityElement::~ORVExchangeConditionEffectivityElement() {
   Parameters.RemoveAll(ORVCollec::ReleaseAllocatedMemory);
 }
 
 // Assigns the base part, then every field in declaration order.
-ORVExchangeConditionEffectivityElement& ORVExchangeConditionEffectivityElement::operator=(const ORVExchangeConditionEffectivityElement& other) = default;
+ORVExchangeConditionEffectivityElement& ORVExchangeConditionEffectivityElement::operator=(
+    const ORVExchangeConditionEffectivityElement& other) = default;
 
 void ORVExchangeConditionEffectivityElement::SetConditionOperator(const ConditionOperator& conditionOperator) {
   Operator = conditionOperator;

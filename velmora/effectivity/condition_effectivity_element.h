@@ -27,10 +27,9 @@ class VELMORA_API ORVExchangeConditionEffectivityElement : public ORVExchangeEff
   // Stores any operator; 1 (ConditionOperatorUnset) means the condition has none again.
   void SetConditionOperator(const ConditionOperator& conditionOperator);
   // Appends the usable parameters of `parameters` (those that are not null, are not this very
-  // condition, and report a type other than EffectivityUnknown) after the ones held already, and sets the condition's type
-  // from this list alone: 4 when it holds ranges (date intervals, serials, or conditions of
-  // ranges), 8 when it holds variability data, 12 for both or for neither. The list is read,
-  // not changed.
+  // condition, and report a type other than EffectivityUnknown) after the ones held already, and sets the condition's
+  // type from this list alone: 4 when it holds ranges (date intervals, serials, or conditions of ranges), 8 when it
+  // holds variability data, 12 for both or for neither. The list is read, not changed.
   void SetConditionParameters(ORVListValORVIExchangeEffectivityElement_var& parameters);
 
   // Always S_OK.

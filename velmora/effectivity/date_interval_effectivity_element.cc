@@ -11,12 +11,14 @@ ORVExchangeDateIntervalEffectivityElement::ORVExchangeDateIntervalEffectivityEle
     : ORVExchangeEffectivityElementAdapter(), Indication(indication), Context(context), StartDate(), EndDate() {}
 
 // Copies the base part, then every field in declaration order (a list with its own copy).
-ORVExchangeDateIntervalEffectivityElement::ORVExchangeDateIntervalEffectivityElement(const ORVExchangeDateIntervalEffectivityElement& other) = default;
+ORVExchangeDateIntervalEffectivityElement::ORVExchangeDateIntervalEffectivityElement(
+    const ORVExchangeDateIntervalEffectivityElement& other) = default;
 
 ORVExchangeDateIntervalEffectivityElement::~ORVExchangeDateIntervalEffectivityElement() {}
 
 // Assigns the base part, then every field in declaration order.
-ORVExchangeDateIntervalEffectivityElement& ORVExchangeDateIntervalEffectivityElement::operator=(const ORVExchangeDateIntervalEffectivityElement& other) = default;
+ORVExchangeDateIntervalEffectivityElement& ORVExchangeDateIntervalEffectivityElement::operator=(
+    const ORVExchangeDateIntervalEffectivityElement& other) = default;
 
 void ORVExchangeDateIntervalEffectivityElement::SetStartDate(const ORVUnicodeString& date) { StartDate = date; }
 

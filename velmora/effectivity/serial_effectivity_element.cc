@@ -11,12 +11,14 @@ ORVExchangeSerialEffectivityElement::ORVExchangeSerialEffectivityElement(const u
     : ORVExchangeEffectivityElementAdapter(), Indication(indication), Context(context), StartNumber(), EndNumber() {}
 
 // Copies the base part, then every field in declaration order (a list with its own copy).
-ORVExchangeSerialEffectivityElement::ORVExchangeSerialEffectivityElement(const ORVExchangeSerialEffectivityElement& other) = default;
+ORVExchangeSerialEffectivityElement::ORVExchangeSerialEffectivityElement(
+    const ORVExchangeSerialEffectivityElement& other) = default;
 
 ORVExchangeSerialEffectivityElement::~ORVExchangeSerialEffectivityElement() {}
 
 // Assigns the base part, then every field in declaration order.
-ORVExchangeSerialEffectivityElement& ORVExchangeSerialEffectivityElement::operator=(const ORVExchangeSerialEffectivityElement& other) = default;
+ORVExchangeSerialEffectivityElement& ORVExchangeSerialEffectivityElement::operator=(
+    const ORVExchangeSerialEffectivityElement& other) = default;
 
 void ORVExchangeSerialEffectivityElement::SetStartNumber(const ORVUnicodeString& number) { StartNumber = number; }
 

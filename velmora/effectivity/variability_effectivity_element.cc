@@ -13,12 +13,14 @@ ORVExchangeVariabilityEffectivityElement::ORVExchangeVariabilityEffectivityEleme
     : ORVExchangeEffectivityElementAdapter(), Indication(indication), Context(context), Infos() {}
 
 // Copies the base part, then every field in declaration order (a list with its own copy).
-ORVExchangeVariabilityEffectivityElement::ORVExchangeVariabilityEffectivityElement(const ORVExchangeVariabilityEffectivityElement& other) = default;
+ORVExchangeVariabilityEffectivityElement::ORVExchangeVariabilityEffectivityElement(
+    const ORVExchangeVariabilityEffectivityElement& other) = default;
 
 ORVExchangeVariabilityEffectivityElement::~ORVExchangeVariabilityEffectivityElement() {}
 
 // Assigns the base part, then every field in declaration order.
-ORVExchangeVariabilityEffectivityElement& ORVExchangeVariabilityEffectivityElement::operator=(const ORVExchangeVariabilityEffectivityElement& other) = default;
+ORVExchangeVariabilityEffectivityElement& ORVExchangeVariabilityEffectivityElement::operator=(
+    const ORVExchangeVariabilityEffectivityElement& other) = default;
 
 void ORVExchangeVariabilityEffectivityElement::SetVariabilityEffectivityInfos(
     const ORVExchangeVariabilityEffectivityInfos& infos) {

@@ -13,9 +13,9 @@
 #include "velmora/mapping/located_element_table.h"
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/runtime/base_unknown_var.h"
+#include "velmora/platform/runtime/list_values.h"
 #include "velmora/platform/system/collections.h"
 #include "velmora/platform/system/com_types.h"
-#include "velmora/platform/runtime/list_values.h"
 #include "velmora/platform/system/unicode_string.h"
 
 // For each input identifier N the mapping keeps one LocateElembyOstraID record, keyed by N's
@@ -102,8 +102,7 @@ class VELMORA_API ORVDXApplicativeDataMapping : public ORVBaseUnknown {
   // answer is S_OK when PrimaryIDs is not empty, else E_FAIL with the copies made all the same.
   HRESULT LocateInputID(int inputId, ORVRawCollint*& first, ORVRawCollint*& second) const;
   // The lists as above, and objects replaced by the record's Objects (nulls kept).
-  HRESULT LocateInputID(int inputId, ORVRawCollint*& first, ORVRawCollint*& second,
-                        std::vector<void*>& objects) const;
+  HRESULT LocateInputID(int inputId, ORVRawCollint*& first, ORVRawCollint*& second, std::vector<void*>& objects) const;
   // The lists as above, and handles replaced by one handle on each non-null entry of Objects:
   // each such object gains exactly one reference, held by the list. The entries must be
   // ORVBaseUnknown objects (as stored by the handle-list store).

@@ -94,19 +94,16 @@ TEST_F(LocateTest, RecordOverloadsNeverFreeWhatTheOutParameterHeld) {
 // The three list overloads, reduced to one call shape; objectsOut tells what each gives back.
 struct ListLocate {
   const char* name;
-  std::function<HRESULT(ORVDXApplicativeDataMapping&, int, ORVRawCollint*&, ORVRawCollint*&,
-                        std::vector<void*>&)>
+  std::function<HRESULT(ORVDXApplicativeDataMapping&, int, ORVRawCollint*&, ORVRawCollint*&, std::vector<void*>&)>
       locate;
 };
 
 std::vector<ListLocate> ListLocates() {
   return {
-      {"two lists",
-       [](ORVDXApplicativeDataMapping& m, int id, ORVRawCollint*& first, ORVRawCollint*& second,
-          std::vector<void*>&) { return m.LocateInputID(id, first, second); }},
-      {"array",
-       [](ORVDXApplicativeDataMapping& m, int id, ORVRawCollint*& first, ORVRawCollint*& second,
-          std::vector<void*>& objects) { return m.LocateInputID(id, first, second, objects); }},
+      {"two lists", [](ORVDXApplicativeDataMapping& m, int id, ORVRawCollint*& first, ORVRawCollint*& second,
+                       std::vector<void*>&) { return m.LocateInputID(id, first, second); }},
+      {"array", [](ORVDXApplicativeDataMapping& m, int id, ORVRawCollint*& first, ORVRawCollint*& second,
+                   std::vector<void*>& objects) { return m.LocateInputID(id, first, second, objects); }},
       {"handle list",
        [](ORVDXApplicativeDataMapping& m, int id, ORVRawCollint*& first, ORVRawCollint*& second,
           std::vector<void*>& objects) {

@@ -314,7 +314,7 @@ TEST_F(StoreTest, ListsThatAreARecordsOwnAreStoredAsTheyWere) {
   struct Case {
     const char* name;
     int storeFor;
-    int listsOf;  // the record whose lists are handed in
+    int listsOf;   // the record whose lists are handed in
     bool crossed;  // its SecondaryIDs as the first list and its PrimaryIDs as the second
     std::vector<int> expectedFirst;
     std::vector<int> expectedSecond;

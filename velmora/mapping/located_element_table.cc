@@ -74,12 +74,11 @@ class ORVHashTabLocateElembyOstraID::FunctionScope {
   ActiveFunctions _previous;
 };
 
-ORVHashTabLocateElembyOstraID::ORVHashTabLocateElembyOstraID(HashFunction hash, CompareFunction compare,
-                                                             int dimension)
+ORVHashTabLocateElembyOstraID::ORVHashTabLocateElembyOstraID(HashFunction hash, CompareFunction compare, int dimension)
     : _table(UntypedHash(hash), UntypedCompare(compare), dimension), _hash(hash), _compare(compare) {}
 
-ORVHashTabLocateElembyOstraID::ORVHashTabLocateElembyOstraID(HashFunction hash, CompareFunction compare,
-                                                             int dimension, void* context)
+ORVHashTabLocateElembyOstraID::ORVHashTabLocateElembyOstraID(HashFunction hash, CompareFunction compare, int dimension,
+                                                             void* context)
     : _table(UntypedHash(hash), UntypedCompare(compare), dimension, context), _hash(hash), _compare(compare) {}
 
 ORVHashTabLocateElembyOstraID::ORVHashTabLocateElembyOstraID(const ORVHashTabLocateElembyOstraID& other)

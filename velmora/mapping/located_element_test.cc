@@ -56,7 +56,7 @@ TEST(LocatedElementTest, CompareByKeyText) {
     int expected;
   };
   const Case cases[] = {
-      {"12", "12", 0}, {"12", "012", 1}, {"012", "12", 1}, {"-7", "-7", 0}, {"12", "", 1},
+      {"12", "12", 0}, {"12", "012", 1},   {"012", "12", 1},   {"-7", "-7", 0},       {"12", "", 1},
       {"", "", 0},     {nullptr, "12", 1}, {"12", nullptr, 1}, {nullptr, nullptr, 1},
   };
   for (const Case& c : cases) {
@@ -64,8 +64,7 @@ TEST(LocatedElementTest, CompareByKeyText) {
     LocateElembyOstraID second;
     first.InputID = c.first;
     second.InputID = c.second;
-    EXPECT_EQ(c.expected, LocateElembyOstraID_Compare_InputID(c.first ? &first : nullptr,
-                                                              c.second ? &second : nullptr))
+    EXPECT_EQ(c.expected, LocateElembyOstraID_Compare_InputID(c.first ? &first : nullptr, c.second ? &second : nullptr))
         << (c.first ? c.first : "(null)") << " vs " << (c.second ? c.second : "(null)");
   }
 }
@@ -80,8 +79,7 @@ TEST(LocatedElementTest, HashByKeyText) {
     // Other members never take part.
     second.PrimaryIDs.Append(5);
     second.Object = &second;
-    EXPECT_EQ(LocateElembyOstraID_GetHashKey_InputID(&first), LocateElembyOstraID_GetHashKey_InputID(&second))
-        << text;
+    EXPECT_EQ(LocateElembyOstraID_GetHashKey_InputID(&first), LocateElembyOstraID_GetHashKey_InputID(&second)) << text;
     EXPECT_EQ(ORVUnicodeString(text).ComputeHashKey(), LocateElembyOstraID_GetHashKey_InputID(&first)) << text;
   }
   first.InputID = "12";

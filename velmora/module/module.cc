@@ -6,8 +6,8 @@
 
 #include "velmora/binding/exchange_names.h"
 #include "velmora/binding/export.h"
-#include "velmora/binding/private/load_flags.h"
 #include "velmora/binding/module_marker.h"
+#include "velmora/binding/private/load_flags.h"
 #include "velmora/binding/private/module_object.h"
 #include "velmora/interfaces/private/interface_registrations.h"
 #include "velmora/module/tie_registrations.h"

@@ -6,8 +6,8 @@
 #include "velmora/effectivity/effectivity_element_ties.h"
 
 #define VELMORA_INTERFACE(...)
-#define VELMORA_TIE(place, C)                                                                  \
-  ORVOMModule* velmora::binding::RegisterTie_##C() {                                           \
+#define VELMORA_TIE(place, C)                                                                           \
+  ORVOMModule* velmora::binding::RegisterTie_##C() {                                                    \
     return RegisterTie<ORVIExchangeEffectivityElement, C>(&CreateTIEORVIExchangeEffectivityElement##C); \
   }
 #include "velmora/interfaces/interface_catalogue.def"

@@ -81,28 +81,28 @@ constexpr char kUntouched[] = "(untouched)";
 TEST_F(VersioningTableTest, StoreStateFollowsTheLastElementLookedUp) {
   // Dates D1 < D2 < D3 in text order.
   const Step steps[] = {
-      {Call::kStore, "S", "D2", "T", S_OK, nullptr, 1},                        // fresh: stores accepted
-      {Call::kLocateInput, "S", "D1", nullptr, S_OK, "T", 0},                  // stored date later
-      {Call::kStore, "S", "D3", "T9", S_FALSE, nullptr, 0},                    // refused while up to date
-      {Call::kLocateOutput, "T9", nullptr, nullptr, E_FAIL, kUntouched, 0},    // ... and nothing stored
-      {Call::kLocateInput, "S", "D2", nullptr, S_OK, "T", 0},                  // equal date is up to date
-      {Call::kLocateInput, "S", "D3", nullptr, S_FALSE, "T", 1},               // stored date earlier
+      {Call::kStore, "S", "D2", "T", S_OK, nullptr, 1},                            // fresh: stores accepted
+      {Call::kLocateInput, "S", "D1", nullptr, S_OK, "T", 0},                      // stored date later
+      {Call::kStore, "S", "D3", "T9", S_FALSE, nullptr, 0},                        // refused while up to date
+      {Call::kLocateOutput, "T9", nullptr, nullptr, E_FAIL, kUntouched, 0},        // ... and nothing stored
+      {Call::kLocateInput, "S", "D2", nullptr, S_OK, "T", 0},                      // equal date is up to date
+      {Call::kLocateInput, "S", "D3", nullptr, S_FALSE, "T", 1},                   // stored date earlier
       {Call::kLocateInput, "REP:SOURCE:k", "D1", nullptr, E_FAIL, kUntouched, 1},  // representation: unchanged
       {Call::kLocateInput, "S", "D1", nullptr, S_OK, "T", 0},
-      {Call::kLocateInput, "xREP:y", "D1", nullptr, E_FAIL, kUntouched, 0},    // "REP:" anywhere
-      {Call::kStore, "REP:SOURCE:k", "D1", "S", S_FALSE, nullptr, 0},          // refused like any store
-      {Call::kLocateInput, "unknown", "D1", nullptr, E_FAIL, kUntouched, 1},   // not found
+      {Call::kLocateInput, "xREP:y", "D1", nullptr, E_FAIL, kUntouched, 0},   // "REP:" anywhere
+      {Call::kStore, "REP:SOURCE:k", "D1", "S", S_FALSE, nullptr, 0},         // refused like any store
+      {Call::kLocateInput, "unknown", "D1", nullptr, E_FAIL, kUntouched, 1},  // not found
       {Call::kStore, "REP:SOURCE:k", "D1", "S", S_OK, nullptr, 1},
       {Call::kLocateInput, "S", "D1", nullptr, S_OK, "T", 0},
-      {Call::kLocateInput, "REP:SOURCE:k", "D3", nullptr, S_FALSE, "S", 0},    // found outdated: unchanged
-      {Call::kLocateOutput, "T", nullptr, nullptr, S_OK, "S", 0},              // lookup by target: unchanged
-      {Call::kReplace, "T", "S", "T2", S_OK, nullptr, 0},                      // replace: unchanged
+      {Call::kLocateInput, "REP:SOURCE:k", "D3", nullptr, S_FALSE, "S", 0},  // found outdated: unchanged
+      {Call::kLocateOutput, "T", nullptr, nullptr, S_OK, "S", 0},            // lookup by target: unchanged
+      {Call::kReplace, "T", "S", "T2", S_OK, nullptr, 0},                    // replace: unchanged
       {Call::kLocateInput, "S", "D3", nullptr, S_FALSE, "T2", 1},
-      {Call::kStore, "S", "D3", "T2", S_OK, nullptr, 1},                       // store: unchanged
+      {Call::kStore, "S", "D3", "T2", S_OK, nullptr, 1},  // store: unchanged
       {Call::kLocateInput, "S", "D3", nullptr, S_OK, "T2", 0},
-      {Call::kDelete, "T2", "S", nullptr, S_OK, nullptr, 0},                   // delete: unchanged
+      {Call::kDelete, "T2", "S", nullptr, S_OK, nullptr, 0},  // delete: unchanged
       {Call::kDelete, "S", "REP:SOURCE:k", nullptr, S_OK, nullptr, 0},
-      {Call::kLocateInput, "S", "D1", nullptr, E_FAIL, kUntouched, 1},         // empty table
+      {Call::kLocateInput, "S", "D1", nullptr, E_FAIL, kUntouched, 1},  // empty table
   };
   for (std::size_t i = 0; i < sizeof(steps) / sizeof(steps[0]); ++i) {
     const Step& step = steps[i];
@@ -159,13 +159,22 @@ struct PlacingCase {
 
 TEST_F(VersioningTableTest, StoreReplacesEveryRecordSharingEitherKey) {
   const PlacingCase cases[] = {
-      {"new keys go after the others", {{"S1", "D1", "T1"}}, {"S2", "D2", "T2"},
-       {{"S1", "D1", "T1"}, {"S2", "D2", "T2"}}, {}},
-      {"same source id", {{"S", "D2", "T"}, {"S9", "D1", "T9"}}, {"S", "D3", "T2"},
-       {{"S9", "D1", "T9"}, {"S", "D3", "T2"}}, {"T"}},
+      {"new keys go after the others",
+       {{"S1", "D1", "T1"}},
+       {"S2", "D2", "T2"},
+       {{"S1", "D1", "T1"}, {"S2", "D2", "T2"}},
+       {}},
+      {"same source id",
+       {{"S", "D2", "T"}, {"S9", "D1", "T9"}},
+       {"S", "D3", "T2"},
+       {{"S9", "D1", "T9"}, {"S", "D3", "T2"}},
+       {"T"}},
       {"same target id", {{"S", "D2", "T"}}, {"S2", "D1", "T"}, {{"S2", "D1", "T"}}, {}},
-      {"source of one record, target of another", {{"S", "D1", "TA"}, {"SB", "D1", "T"}, {"S9", "D1", "T9"}},
-       {"S", "D2", "T"}, {{"S9", "D1", "T9"}, {"S", "D2", "T"}}, {"TA"}},
+      {"source of one record, target of another",
+       {{"S", "D1", "TA"}, {"SB", "D1", "T"}, {"S9", "D1", "T9"}},
+       {"S", "D2", "T"},
+       {{"S9", "D1", "T9"}, {"S", "D2", "T"}},
+       {"TA"}},
       {"the same record again", {{"S", "D1", "T"}}, {"S", "D1", "T"}, {{"S", "D1", "T"}}, {}},
   };
   for (const PlacingCase& c : cases) {
@@ -187,7 +196,7 @@ struct ChangeCase {
   std::vector<Record> before;
   const char* currentTarget;
   const char* source;
-  const char* newTarget;  // null for a delete
+  const char* newTarget;      // null for a delete
   std::vector<Record> after;  // in table order
   std::vector<const char*> goneSources;
   std::vector<const char*> goneTargets;
@@ -210,12 +219,29 @@ class VersioningChangeTest : public VersioningTableTest {
 
 TEST_F(VersioningChangeTest, ReplaceTakesOutTheRecordsOfBothKeys) {
   const ChangeCase cases[] = {
-      {"one record: its target changes, its date stays", {{"S", "D2", "T"}, {"S9", "D1", "T9"}}, "T", "S", "T2",
-       {{"S9", "D1", "T9"}, {"S", "D2", "T2"}}, {}, {"T"}},
+      {"one record: its target changes, its date stays",
+       {{"S", "D2", "T"}, {"S9", "D1", "T9"}},
+       "T",
+       "S",
+       "T2",
+       {{"S9", "D1", "T9"}, {"S", "D2", "T2"}},
+       {},
+       {"T"}},
       {"two records: both go, the date is that of the current target's",
-       {{"S", "D1", "TA"}, {"SB", "D2", "T"}, {"S9", "D1", "T9"}}, "T", "S", "T2",
-       {{"S9", "D1", "T9"}, {"S", "D2", "T2"}}, {"SB"}, {"TA", "T"}},
-      {"no record of the current target: empty date", {{"S", "D1", "TA"}}, "T", "S", "T2", {{"S", "", "T2"}}, {},
+       {{"S", "D1", "TA"}, {"SB", "D2", "T"}, {"S9", "D1", "T9"}},
+       "T",
+       "S",
+       "T2",
+       {{"S9", "D1", "T9"}, {"S", "D2", "T2"}},
+       {"SB"},
+       {"TA", "T"}},
+      {"no record of the current target: empty date",
+       {{"S", "D1", "TA"}},
+       "T",
+       "S",
+       "T2",
+       {{"S", "", "T2"}},
+       {},
        {"TA"}},
       {"no record of the source", {{"SB", "D2", "T"}}, "T", "S", "T2", {{"S", "D2", "T2"}}, {"SB"}, {"T"}},
       {"neither key stored", {{"S9", "D1", "T9"}}, "T", "S", "T2", {{"S9", "D1", "T9"}, {"S", "", "T2"}}, {}, {}},
@@ -257,8 +283,14 @@ TEST_F(VersioningTableTest, ReplaceOntoATargetHeldElsewhereLeavesThatRecordIntac
 TEST_F(VersioningChangeTest, DeleteTakesOutTheRecordsOfBothKeys) {
   const ChangeCase cases[] = {
       {"one record", {{"S", "D2", "T"}, {"S9", "D1", "T9"}}, "T", "S", nullptr, {{"S9", "D1", "T9"}}, {"S"}, {"T"}},
-      {"two records", {{"S", "D1", "TA"}, {"SB", "D2", "T"}, {"S9", "D1", "T9"}}, "T", "S", nullptr,
-       {{"S9", "D1", "T9"}}, {"S", "SB"}, {"TA", "T"}},
+      {"two records",
+       {{"S", "D1", "TA"}, {"SB", "D2", "T"}, {"S9", "D1", "T9"}},
+       "T",
+       "S",
+       nullptr,
+       {{"S9", "D1", "T9"}},
+       {"S", "SB"},
+       {"TA", "T"}},
       {"only the source stored", {{"S", "D1", "TA"}}, "T", "S", nullptr, {}, {"S"}, {"TA"}},
       {"only the target stored", {{"SB", "D1", "T"}}, "T", "S", nullptr, {}, {"SB"}, {"T"}},
       {"neither stored", {{"S9", "D1", "T9"}}, "T", "S", nullptr, {{"S9", "D1", "T9"}}, {}, {}},

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "velmora/platform/runtime/list_values.h"
-#include "velmora/testing/scratch_testing.h"
 #include "velmora/platform/system/unicode_string.h"
+#include "velmora/testing/scratch_testing.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 namespace versioning_testing {
@@ -108,17 +108,17 @@ class VersioningTableTest : public ::testing::Test {
   ::testing::AssertionResult Holds(const Record& record) {
     ORVUnicodeString target("(untouched)");
     if (mapping_->LocateInputElementInVersioningTable(record.source.c_str(), record.date.c_str(), target) != S_OK) {
-      return ::testing::AssertionFailure() << "source '" << record.source << "' not found with a date >= '"
-                                           << record.date << "'";
+      return ::testing::AssertionFailure()
+             << "source '" << record.source << "' not found with a date >= '" << record.date << "'";
     }
     if (target != record.target.c_str()) {
-      return ::testing::AssertionFailure() << "source '" << record.source << "' has target '"
-                                           << target.ConvertToChar() << "', not '" << record.target << "'";
+      return ::testing::AssertionFailure() << "source '" << record.source << "' has target '" << target.ConvertToChar()
+                                           << "', not '" << record.target << "'";
     }
     const std::string after = record.date + "\x01";
     if (mapping_->LocateInputElementInVersioningTable(record.source.c_str(), after.c_str(), target) != S_FALSE) {
-      return ::testing::AssertionFailure() << "source '" << record.source << "' has a date later than '"
-                                           << record.date << "'";
+      return ::testing::AssertionFailure()
+             << "source '" << record.source << "' has a date later than '" << record.date << "'";
     }
     ORVUnicodeString source("(untouched)");
     if (mapping_->LocateOutputElementInVersioningTable(record.target.c_str(), source) != S_OK ||

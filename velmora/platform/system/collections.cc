@@ -5,8 +5,8 @@
 #include <string>
 
 ORVCollectionRangeError::ORVCollectionRangeError(int position, int size)
-    : std::out_of_range("collection position " + std::to_string(position) + " is outside 1.." +
-                        std::to_string(size) + " (size " + std::to_string(size) + ")"),
+    : std::out_of_range("collection position " + std::to_string(position) + " is outside 1.." + std::to_string(size) +
+                        " (size " + std::to_string(size) + ")"),
       position_(position),
       size_(size) {}
 

@@ -65,8 +65,7 @@ TEST(SimpleHashTable, OrderSurvivesRemovalsAndReinsertions) {
   ExpectOrder({&values[1], &values[2], &values[3], &values[4], &values[6], &values[7], &values[8]}, table);
   // A reinserted element goes to the end.
   table.Insert(&values[5]);
-  ExpectOrder({&values[1], &values[2], &values[3], &values[4], &values[6], &values[7], &values[8], &values[5]},
-              table);
+  ExpectOrder({&values[1], &values[2], &values[3], &values[4], &values[6], &values[7], &values[8], &values[5]}, table);
   // Refusing a duplicate leaves the order alone.
   int twin = 2;
   EXPECT_EQ(0, table.Insert(&twin));

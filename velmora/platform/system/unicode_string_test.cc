@@ -16,7 +16,11 @@ namespace {
 const char kMixed[] = "Z\xC3\xBCrich \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC";
 
 // A stray continuation byte, a truncated sequence, an overlong NUL and a lone 0xFF.
-const char kInvalid[] = "a\x80" "b\xE2\x82" "c\xC0\x80" "d\xFF";
+const char kInvalid[] =
+    "a\x80"
+    "b\xE2\x82"
+    "c\xC0\x80"
+    "d\xFF";
 
 TEST(UnicodeStringBytes, NarrowTextComesBackByteForByte) {
   for (const char* text : {"", "plain", kMixed, kInvalid}) {
@@ -94,15 +98,31 @@ struct SearchCase {
 
 TEST(UnicodeStringSearch, BothModesAndBounds) {
   const SearchCase cases[] = {
-      {"abcabc", "bc", 0, 1, 1},  {"abcabc", "bc", 2, 1, 4},  {"abcabc", "bc", 5, 1, -1},
-      {"abcabc", "bc", 0, 2, 4},  {"abcabc", "bc", 4, 2, 4},  {"abcabc", "bc", 5, 2, -1},
-      {"abcabc", "x", 0, 1, -1},  {"abcabc", "x", 0, 2, -1},  {"abcabc", "abc", 6, 1, -1},
-      {"abcabc", "bc", -1, 1, -1}, {"abcabc", "bc", 7, 1, -1}, {"abcabc", "bc", -1, 2, -1},
-      {"abcabc", "bc", 0, 3, -1}, {"abcabc", "bc", 0, 0, -1}, {"aaaa", "aa", 1, 1, 1},
-      {"aaaa", "aa", 0, 2, 2},    {"", "a", 0, 1, -1},        {"ab", "abc", 0, 1, -1},
+      {"abcabc", "bc", 0, 1, 1},
+      {"abcabc", "bc", 2, 1, 4},
+      {"abcabc", "bc", 5, 1, -1},
+      {"abcabc", "bc", 0, 2, 4},
+      {"abcabc", "bc", 4, 2, 4},
+      {"abcabc", "bc", 5, 2, -1},
+      {"abcabc", "x", 0, 1, -1},
+      {"abcabc", "x", 0, 2, -1},
+      {"abcabc", "abc", 6, 1, -1},
+      {"abcabc", "bc", -1, 1, -1},
+      {"abcabc", "bc", 7, 1, -1},
+      {"abcabc", "bc", -1, 2, -1},
+      {"abcabc", "bc", 0, 3, -1},
+      {"abcabc", "bc", 0, 0, -1},
+      {"aaaa", "aa", 1, 1, 1},
+      {"aaaa", "aa", 0, 2, 2},
+      {"", "a", 0, 1, -1},
+      {"ab", "abc", 0, 1, -1},
       // The empty text: mode 1 finds it at start, mode 2 at the end.
-      {"abc", "", 1, 1, 1},       {"abc", "", 3, 1, 3},       {"abc", "", 1, 2, 3},
-      {"", "", 0, 1, 0},          {"", "", 0, 2, 0},          {"abc", "", 4, 1, -1},
+      {"abc", "", 1, 1, 1},
+      {"abc", "", 3, 1, 3},
+      {"abc", "", 1, 2, 3},
+      {"", "", 0, 1, 0},
+      {"", "", 0, 2, 0},
+      {"abc", "", 4, 1, -1},
   };
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + c.needle + " start " + std::to_string(c.start) + " mode " +
@@ -301,10 +321,9 @@ struct SpanCase {
 
 TEST(UnicodeStringRange, SubStringAndRemoveShareTheirBounds) {
   const SpanCase cases[] = {
-      {0, 4, false, "abcd", ""},      {0, 0, false, "", "abcd"},   {1, 2, false, "bc", "ad"},
-      {2, 10, false, "cd", "ab"},     {4, 0, false, "", "abcd"},   {4, 5, false, "", "abcd"},
-      {1, INT_MAX, false, "bcd", "a"}, {-1, 1, true, "", ""},      {5, 0, true, "", ""},
-      {0, -1, true, "", ""},          {INT_MAX, 1, true, "", ""},  {INT_MIN, 0, true, "", ""},
+      {0, 4, false, "abcd", ""}, {0, 0, false, "", "abcd"}, {1, 2, false, "bc", "ad"},       {2, 10, false, "cd", "ab"},
+      {4, 0, false, "", "abcd"}, {4, 5, false, "", "abcd"}, {1, INT_MAX, false, "bcd", "a"}, {-1, 1, true, "", ""},
+      {5, 0, true, "", ""},      {0, -1, true, "", ""},     {INT_MAX, 1, true, "", ""},      {INT_MIN, 0, true, "", ""},
   };
   for (const SpanCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.position) + ", " + std::to_string(c.length));

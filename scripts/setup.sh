@@ -2,8 +2,8 @@
 # Installs the build and test tools that are missing (Debian packages): a C++ compiler, CMake,
 # Ninja, GoogleTest/GoogleMock, Google Benchmark and abseil (the benchmarks' baselines), clang
 # for the fuzz targets, the two header-only libraries of the velmora tool (CLI11,
-# nlohmann-json), clang-format for the format check, and for the package checks pkg-config, Doxygen and libabigail's tools. Does
-# nothing when they are all there.
+# nlohmann-json), clang-format for the format check, and for the package checks pkg-config,
+# Doxygen and libabigail's tools. Does nothing when they are all there.
 set -euo pipefail
 
 missing=()

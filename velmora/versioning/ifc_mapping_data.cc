@@ -1,6 +1,8 @@
 // The versioning table's record: its one allocation, holding the record and its three texts.
 #include "velmora/versioning/internal/ifc_mapping_data.h"
 
+#include "velmora/versioning/internal/record_arena.h"
+
 #include <cstring>
 #include <limits>
 #include <new>
@@ -58,14 +60,19 @@ const char* CopyText(char*& out, std::string_view text) {
 using velmora::versioning::KeyOf;
 using velmora::versioning::RecordKey;
 
+static_assert(alignof(IFCMappingData) <= velmora::versioning::RecordArena::kAlignment,
+              "the arena's pieces must be aligned for a record");
+
 IFCMappingData* IFCMappingData::Create(std::string_view sourceId, std::string_view modificationDate,
-                                       std::string_view targetId) {
+                                       std::string_view targetId, velmora::versioning::RecordArena* arena) {
   constexpr std::size_t kLongest = std::numeric_limits<std::uint32_t>::max();
   if (sourceId.size() > kLongest || modificationDate.size() > kLongest || targetId.size() > kLongest) {
     throw std::bad_alloc();
   }
   const std::size_t textBytes = sourceId.size() + modificationDate.size() + targetId.size() + 3;
-  void* block = ::operator new(sizeof(IFCMappingData) + textBytes);
+  void* block = arena != nullptr ? arena->Allocate(sizeof(IFCMappingData) + textBytes) : nullptr;
+  const bool inArena = block != nullptr;
+  if (!inArena) block = ::operator new(sizeof(IFCMappingData) + textBytes);
   char* out = static_cast<char*>(block) + sizeof(IFCMappingData);
   const char* source = velmora::versioning::CopyText(out, sourceId);
   const char* date = velmora::versioning::CopyText(out, modificationDate);
@@ -73,13 +80,15 @@ IFCMappingData* IFCMappingData::Create(std::string_view sourceId, std::string_vi
   auto* record = new (block) IFCMappingData(KeyOf(source, sourceId.size()), KeyOf(target, targetId.size()));
   record->date_ = date;
   record->dateLength_ = static_cast<std::uint32_t>(modificationDate.size());
+  record->inArena_ = inArena;
   return record;
 }
 
 void IFCMappingData::Free(IFCMappingData* record) {
   if (record == nullptr) return;
+  const bool inArena = record->inArena_;
   record->~IFCMappingData();
-  ::operator delete(record);
+  if (!inArena) ::operator delete(record);
 }
 
 IFCMappingData IFCMappingData::ProbeBySource(std::string_view sourceId) {

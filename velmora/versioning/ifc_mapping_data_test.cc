@@ -1,15 +1,19 @@
-// Tests of the versioning record: its texts kept byte for byte in its one allocation, its keys'
-// hash (which must tell apart texts that differ anywhere), probes by one key, and which source
-// ids make a representation record.
+// Tests of the versioning record: its texts kept byte for byte in its one allocation, on the heap
+// or in an arena, its keys' hash (which must tell apart texts that differ anywhere), probes by one key, and which
+// source ids make a representation record.
 #include "velmora/versioning/internal/ifc_mapping_data.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "velmora/versioning/internal/record_arena.h"
 
 namespace {
 
 using velmora::versioning::KeyHash;
+using velmora::versioning::RecordArena;
 
 TEST(RecordKeyHash, DependsOnEveryByteAndTheLength) {
   // Pairs of texts that differ in one place only: a byte of a whole eight-byte word, of the last
@@ -45,29 +49,61 @@ struct TextsCase {
   std::string target;
 };
 
-TEST(IFCMappingDataRecord, KeepsItsThreeTextsByteForByte) {
-  const TextsCase cases[] = {
-      {"plain", "S1", "2024-05-01", "#12"},
-      {"every field empty", "", "", ""},
-      {"empty date between keys", "S", "", "T"},
-      {"long fields", std::string(70000, 's'), std::string(300, 'd'), std::string(100000, 't')},
-      {"bytes above 0x7F and spaces", "\xC3\xA9l \xFF", "d  d", "t    t"},
-  };
-  for (const TextsCase& c : cases) {
+void ExpectTexts(const TextsCase& c, const IFCMappingData* record) {
+  EXPECT_EQ(c.source, record->SourceID().View());
+  EXPECT_EQ(c.date, record->ModificationDate());
+  EXPECT_EQ(c.target, record->TargetID().View());
+  // Each text ends with its NUL, so it can be handed on as a C string.
+  EXPECT_EQ('\0', record->SourceID().text[c.source.size()]);
+  EXPECT_EQ('\0', record->ModificationDate().data()[c.date.size()]);
+  EXPECT_EQ('\0', record->TargetID().text[c.target.size()]);
+  EXPECT_EQ(KeyHash(c.source), record->SourceID().hash);
+  EXPECT_EQ(KeyHash(c.target), record->TargetID().hash);
+}
+
+const TextsCase kTextsCases[] = {
+    {"plain", "S1", "2024-05-01", "#12"},
+    {"every field empty", "", "", ""},
+    {"empty date between keys", "S", "", "T"},
+    {"long fields", std::string(70000, 's'), std::string(300, 'd'), std::string(100000, 't')},
+    {"bytes above 0x7F and spaces", "\xC3\xA9l \xFF", "d  d", "t    t"},
+};
+
+// On the heap and in an arena (where the long fields still go to the heap), every record
+// freed as the table frees them.
+class IFCMappingDataPlace : public ::testing::TestWithParam<bool> {};
+
+TEST_P(IFCMappingDataPlace, KeepsItsThreeTextsByteForByte) {
+  RecordArena arena;
+  for (const TextsCase& c : kTextsCases) {
     SCOPED_TRACE(c.description);
-    IFCMappingData* record = IFCMappingData::Create(c.source, c.date, c.target);
-    EXPECT_EQ(c.source, record->SourceID().View());
-    EXPECT_EQ(c.date, record->ModificationDate());
-    EXPECT_EQ(c.target, record->TargetID().View());
-    // Each text ends with its NUL, so it can be handed on as a C string.
-    EXPECT_EQ('\0', record->SourceID().text[c.source.size()]);
-    EXPECT_EQ('\0', record->ModificationDate().data()[c.date.size()]);
-    EXPECT_EQ('\0', record->TargetID().text[c.target.size()]);
-    EXPECT_EQ(KeyHash(c.source), record->SourceID().hash);
-    EXPECT_EQ(KeyHash(c.target), record->TargetID().hash);
+    IFCMappingData* record = IFCMappingData::Create(c.source, c.date, c.target, GetParam() ? &arena : nullptr);
+    ExpectTexts(c, record);
     IFCMappingData::Free(record);
   }
 }
+
+TEST_P(IFCMappingDataPlace, RecordsMadeOneAfterTheOtherKeepTheirOwnTexts) {
+  // Enough records to fill several of an arena's blocks; any overlap would overwrite texts.
+  RecordArena arena;
+  std::vector<TextsCase> cases;
+  std::vector<IFCMappingData*> records;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string n = std::to_string(i);
+    cases.push_back({"", "S" + n + std::string(static_cast<std::size_t>(i % 37), 'x'), "D" + n, "#" + n});
+    if (i % 1000 == 0) cases.back().target = std::string(5000, 't');  // too large to share a block
+    records.push_back(IFCMappingData::Create(cases.back().source, cases.back().date, cases.back().target,
+                                             GetParam() ? &arena : nullptr));
+  }
+  // Freed in an order other than their making, as deletions from the table do.
+  for (std::size_t i = 0; i < records.size(); i += 2) IFCMappingData::Free(records[i]);
+  for (std::size_t i = 1; i < records.size(); i += 2) {
+    ExpectTexts(cases[i], records[i]);
+    IFCMappingData::Free(records[i]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HeapOrArena, IFCMappingDataPlace, ::testing::Bool());
 
 TEST(IFCMappingDataRecord, ProbeCarriesOnlyItsOwnKey) {
   IFCMappingData* record = IFCMappingData::Create("S", "D", "T");

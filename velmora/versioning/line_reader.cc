@@ -13,34 +13,39 @@ constexpr int kPieceSize = 257;
 
 }  // namespace
 
-LineRead ReadWholeLine(unsigned int handle, std::string& line) {
-  line.clear();
-  char piece[kPieceSize];
+LineRead ReadWholeLine(unsigned int handle, std::string& buffer, std::string_view& line) {
+  line = std::string_view();
+  std::size_t used = 0;  // bytes of the line kept in buffer
   bool tooLong = false;
   bool any = false;
   for (;;) {
+    if (buffer.size() < used + kPieceSize) buffer.resize(used + kPieceSize);
     // The count, not the NUL, tells where the piece ends: a NUL byte read is kept.
-    const int count = ORVFGets(piece, kPieceSize, handle);
+    const int count = ORVFGets(&buffer[used], kPieceSize, handle);
     if (count <= 0) {
       // The end of the file, or a failed read: a line cut short by a failure is not a line.
       if (ORVFError(handle) != 0) return LineRead::kEnd;
       break;
     }
     any = true;
-    const bool ends = piece[count - 1] == '\n';
+    const bool ends = buffer[used + static_cast<std::size_t>(count) - 1] == '\n';
+    // Once too long, each piece is read over at the start of the buffer.
     if (!tooLong) {
-      line.append(piece, static_cast<std::string::size_type>(count));
+      used += static_cast<std::size_t>(count);
       // The line end does not count against the limit.
-      if (line.size() - (ends ? 1 : 0) > kMaxLineLength) {
+      if (used - (ends ? 1 : 0) > kMaxLineLength) {
         tooLong = true;
+        used = 0;
         // Give the memory back: the rest of the line is only read over.
-        std::string().swap(line);
+        std::string().swap(buffer);
       }
     }
     if (ends) break;
   }
   if (!any) return LineRead::kEnd;
-  return tooLong ? LineRead::kTooLong : LineRead::kLine;
+  if (tooLong) return LineRead::kTooLong;
+  line = std::string_view(buffer.data(), used);
+  return LineRead::kLine;
 }
 
 }  // namespace versioning

@@ -12,7 +12,7 @@ constexpr std::string_view kSeparator = "    ";
 
 }  // namespace
 
-IFCMappingData* RecordFromLine(std::string_view line) {
+IFCMappingData* RecordFromLine(std::string_view line, RecordArena* arena) {
   if (line.find('\0') != std::string_view::npos) return nullptr;
   // Only an actual line end goes, then the carriage return of a "\r\n" one.
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
@@ -23,7 +23,7 @@ IFCMappingData* RecordFromLine(std::string_view line) {
   const std::size_t second = line.find(kSeparator, dateStart);
   if (second == std::string_view::npos) return nullptr;
   return IFCMappingData::Create(line.substr(0, first), line.substr(dateStart, second - dateStart),
-                                line.substr(second + kSeparator.size()));
+                                line.substr(second + kSeparator.size()), arena);
 }
 
 namespace {

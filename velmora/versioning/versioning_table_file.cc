@@ -1,8 +1,13 @@
 // The versioning table file: reading it into the table at the start of an exchange, writing the
 // table back at its end, with the linked representation records under the lifecycle flag.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <limits>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -52,20 +57,35 @@ void AppendLinkedRepresentationLines(std::string& lines, const IFCMappingData& e
 constexpr std::string::size_type kWritePiece = 64 * 1024;
 
 // Opens the table file at path for reading or, when there is none, its recovery file (the
-// table of a reader that a new table has not yet replaced). 0 with the file open and recovery
-// telling which one it is; else the open's failure for path.
-int OpenTableOrRecovery(const std::string& path, unsigned int& handle, bool& recovery) {
+// table of a reader that a new table has not yet replaced). 0 with the file open, recovery
+// telling which one it is and openedPath its path; else the open's failure for path.
+int OpenTableOrRecovery(const std::string& path, unsigned int& handle, bool& recovery, std::string& openedPath) {
   recovery = false;
+  openedPath = path;
   const int opened = ORVFOpen(path.c_str(), "r", handle);
   if (opened != ENOENT) return opened;
   const BesideNames names = RecoveryNames(path);
+  openedPath = names.longForm;
   int fromRecovery = ORVFOpen(names.longForm.c_str(), "r", handle);
   if (fromRecovery == ENOENT || fromRecovery == ENAMETOOLONG) {
+    openedPath = names.shortForm;
     fromRecovery = ORVFOpen(names.shortForm.c_str(), "r", handle);
   }
   if (fromRecovery != 0) return opened;
   recovery = true;
   return 0;
+}
+
+// The lines read before the number of records in the whole file is told from their length.
+constexpr std::size_t kSampleLines = 256;
+
+// The records a file of fileBytes bytes holds when its lines are as long, on average, as the
+// first lines read (a line count and their bytes); 0 when the size is unknown.
+int EstimatedRecords(std::uintmax_t fileBytes, std::size_t lines, std::size_t bytes) {
+  if (fileBytes == static_cast<std::uintmax_t>(-1) || bytes == 0) return 0;
+  const std::uintmax_t estimate = fileBytes / bytes * lines + fileBytes % bytes * lines / bytes;
+  constexpr std::uintmax_t kLargest = std::numeric_limits<int>::max() / 4;
+  return static_cast<int>(estimate < kLargest ? estimate : kLargest);
 }
 
 // Moves the table file at path to its recovery name, replacing an older recovery file.
@@ -98,18 +118,27 @@ bool WithoutException(Operation operation) {
 HRESULT ReadTable(const ORVUnicodeString& name, RecordTables* tables, unsigned int& handle) {
   const std::string path = TableFilePath(TableDirectory(""), name.ConvertToChar());
   bool recovery = false;
-  const int opened = OpenTableOrRecovery(path, handle, recovery);
+  std::string openedPath;
+  const int opened = OpenTableOrRecovery(path, handle, recovery, openedPath);
   if (opened != 0) return static_cast<HRESULT>(opened);
   {
-    std::string line;
+    // The file's size, with the length of its first lines, sizes the indexes once instead of
+    // their growing step by step.
+    std::error_code unknown;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(std::filesystem::u8path(openedPath), unknown);
+    std::size_t lines = 0;
+    std::size_t bytes = 0;
+    std::string buffer;
+    std::string_view line;
     PlacingQueue records(tables, PlacingForm::kReader);
     for (;;) {
-      // ORVFEof ends the loop at the end of the file, and also when a read fails.
-      if (ORVFEof(handle) == 0) break;
-      const LineRead read = ReadWholeLine(handle, line);
+      // The end of the file, and a read that fails, end the loop.
+      const LineRead read = ReadWholeLine(handle, buffer, line);
       if (read == LineRead::kEnd) break;
       if (read == LineRead::kTooLong) continue;
-      IFCMappingData* record = RecordFromLine(line);
+      bytes += line.size();
+      if (++lines == kSampleLines && tables != nullptr) tables->Reserve(EstimatedRecords(fileBytes, lines, bytes));
+      IFCMappingData* record = RecordFromLine(line, tables != nullptr ? &tables->Arena() : nullptr);
       if (record != nullptr) records.Add(record);
     }
     records.PlaceAll();

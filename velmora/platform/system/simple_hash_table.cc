@@ -48,6 +48,14 @@ void ORVSysSimpleHashTable::Prefetch(void* element) const {
 
 void* ORVSysSimpleHashTable::Get(int position) const { return index_->AtPosition(position); }
 
+void ORVSysSimpleHashTable::Reserve(int count) {
+  if (count <= 0) return;
+  try {
+    index_->Reserve(static_cast<std::size_t>(count));
+  } catch (...) {
+  }
+}
+
 int ORVSysSimpleHashTable::Size() const { return index_->Live(); }
 
 void ORVSysSimpleHashTable::RemoveAll() { index_->Reset(initialDimension_); }

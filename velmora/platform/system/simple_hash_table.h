@@ -47,6 +47,9 @@ class ORV_PLATFORM_API ORVSysSimpleHashTable {
   // Tells the table that element (not null) is soon to be inserted, located or removed, so that
   // what that will read is fetched from memory meanwhile. Changes nothing; a hint only.
   void Prefetch(void* element) const;
+  // Makes room for count elements in all, so that inserting up to that many allocates nothing
+  // more. A hint only: when the memory cannot be had, the table stays as it was.
+  void Reserve(int count);
   // The number of elements.
   int Size() const;
   // Takes every element out (none is freed) and returns to the starting dimension.

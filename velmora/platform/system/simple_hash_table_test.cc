@@ -126,6 +126,41 @@ TEST(SimpleHashTable, MatchesAnOrderedModelUnderRandomOperations) {
   ExpectOrder(model, table);
 }
 
+TEST(SimpleHashTable, ReserveKeepsElementsAndTheirOrder) {
+  // Reserved before, between and after insertions, more or less than the table holds.
+  const struct {
+    const char* description;
+    int dimension;
+    int before;  // elements inserted before the reservation
+    int reserve;
+  } cases[] = {
+      {"empty table, no dimension", 0, 0, 5000}, {"less than it holds", 0, 3000, 10},
+      {"across a growth", 16, 9, 2000},          {"nothing", 100, 50, 0},
+      {"a negative count", 0, 20, -7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    std::vector<int> values = Sequence(4000);
+    std::vector<int*> expected;
+    ORVSysSimpleHashTable table(c.dimension, HashInt, CompareInts);
+    for (int i = 0; i < c.before; ++i) {
+      ASSERT_EQ(1, table.Insert(&values[static_cast<std::size_t>(i)]));
+      expected.push_back(&values[static_cast<std::size_t>(i)]);
+    }
+    table.Reserve(c.reserve);
+    ExpectOrder(expected, table);
+    for (int i = c.before; i < 4000; ++i) {
+      ASSERT_EQ(1, table.Insert(&values[static_cast<std::size_t>(i)]));
+      expected.push_back(&values[static_cast<std::size_t>(i)]);
+    }
+    ExpectOrder(expected, table);
+    for (int i = 0; i < 4000; ++i) {
+      int probe = i;
+      ASSERT_EQ(&values[static_cast<std::size_t>(i)], table.Locate(&probe)) << i;
+    }
+  }
+}
+
 TEST(SimpleHashTable, RemoveAllEmptiesAndStaysUsable) {
   std::vector<int> values = Sequence(100);
   ORVSysSimpleHashTable table(16, HashInt, CompareInts);

@@ -12,6 +12,7 @@
 namespace velmora {
 namespace versioning {
 
+class RecordArena;
 class RecordTables;
 
 // The text of a string, its length known.
@@ -49,9 +50,11 @@ struct RecordKey {
 class IFCMappingData {
  public:
   // A new record holding copies of the three texts; throws std::bad_alloc. Free it with Free.
-  static IFCMappingData* Create(std::string_view sourceId, std::string_view modificationDate,
-                                std::string_view targetId);
-  // Frees a record made by Create; null is ignored.
+  // With an arena, the record is made in it when it fits and lives, whatever Free does, until
+  // the arena goes; else on the heap.
+  static IFCMappingData* Create(std::string_view sourceId, std::string_view modificationDate, std::string_view targetId,
+                                velmora::versioning::RecordArena* arena = nullptr);
+  // Frees a record made by Create (one made in an arena only ends); null is ignored.
   static void Free(IFCMappingData* record);
   // A copy would point at the texts of the original.
   IFCMappingData(const IFCMappingData&) = delete;
@@ -85,6 +88,7 @@ class IFCMappingData {
   const char* date_ = "";
   std::uint32_t dateLength_ = 0;
   std::uint8_t held_ = 0;
+  bool inArena_ = false;
 };
 
 #endif  // VELMORA_VERSIONING_INTERNAL_IFC_MAPPING_DATA_H_

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 namespace versioning {
@@ -15,12 +16,13 @@ constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
 // What ReadWholeLine found.
 enum class LineRead { kLine, kTooLong, kEnd };
 
-// Replaces line by the next line of the file under handle, its "\n" included when it has one
-// (the last line may not), every byte kept: kLine. ORVFGets gives a long line in pieces; they
-// are read until the line end or the end of the file. A line longer than kMaxLineLength is read
-// to its end without being kept: kTooLong, line then empty. kEnd when nothing was left to read,
-// or a read failed (which ORVFError then tells).
-LineRead ReadWholeLine(unsigned int handle, std::string& line);
+// Sets line to the next line of the file under handle, its "\n" included when it has one (the
+// last line may not), every byte kept: kLine. The line is read straight into buffer, which
+// line then views and which is reused from line to line. ORVFGets gives a long line in pieces;
+// they are read until the line end or the end of the file. A line longer than kMaxLineLength is
+// read to its end without being kept: kTooLong, line then empty and the buffer's memory given
+// back. kEnd when nothing was left to read, or a read failed (which ORVFError then tells).
+LineRead ReadWholeLine(unsigned int handle, std::string& buffer, std::string_view& line);
 
 }  // namespace versioning
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include "velmora/platform/system/simple_hash_table.h"
 #include "velmora/platform/system/unicode_string.h"
 #include "velmora/versioning/internal/ifc_mapping_data.h"
+#include "velmora/versioning/internal/record_arena.h"
 
 namespace velmora {
 namespace versioning {
@@ -50,6 +51,15 @@ class RecordTables {
   int Size() const { return source_.Size(); }
   const IFCMappingData* At(int position) const { return static_cast<const IFCMappingData*>(source_.Get(position)); }
 
+  // Makes room in both indexes for count records in all; a hint, as ORVSysSimpleHashTable's.
+  void Reserve(int count) {
+    source_.Reserve(count);
+    target_.Reserve(count);
+  }
+
+  // Where the records read from the table file are made; it lives as long as the tables.
+  RecordArena& Arena() { return arena_; }
+
   // The record with this SourceID or TargetID, or null.
   IFCMappingData* FindBySource(std::string_view sourceId) const;
   IFCMappingData* FindByTarget(std::string_view targetId) const;
@@ -81,6 +91,8 @@ class RecordTables {
   // Inserts record, discarding first the record stored there with the same key.
   int InsertReplacing(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held);
 
+  // Before the indexes: the records in it outlive them.
+  RecordArena arena_;
   ORVSysSimpleHashTable source_;
   ORVSysSimpleHashTable target_;
 };

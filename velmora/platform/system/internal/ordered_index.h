@@ -69,6 +69,14 @@ class OrderedIndex {
 #endif
   }
 
+  // Makes room for count elements, so that inserting up to that many grows nothing. Throws
+  // std::bad_alloc, the index then as it was.
+  void Reserve(std::size_t count) {
+    slots_.reserve(count);
+    const std::size_t buckets = BucketsFor(count);
+    if (buckets > buckets_.size()) Rebuild(buckets);
+  }
+
   // Stores element (not null, not yet stored) after the others.
   void Add(void* element, unsigned int hash) {
     if ((live_ + 1) * 2 > buckets_.size()) Grow();
@@ -182,6 +190,11 @@ class OrderedIndex {
   // Makes count empty buckets.
   void MakeBuckets(std::size_t count) {
     buckets_.assign(count, Bucket{nullptr, 0, 0});
+    SetShape(count);
+  }
+
+  // The mask and shift of count buckets.
+  void SetShape(std::size_t count) {
     mask_ = count - 1;
     shift_ = 64;
     for (std::size_t b = count; b > 1; b /= 2) --shift_;
@@ -189,11 +202,14 @@ class OrderedIndex {
 
   // Doubles the buckets. Homes are the top bits of the mixed hash, so walking the old buckets in
   // order writes the new ones nearly in order too, which the caches follow.
-  void Grow() {
-    if (buckets_.empty()) return MakeBuckets(kFirstBuckets);
-    std::vector<Bucket> old;
+  void Grow() { Rebuild(buckets_.empty() ? kFirstBuckets : buckets_.size() * 2); }
+
+  // Moves every element into count new buckets (a power of two, more than the elements); the
+  // buckets stay as they were when they cannot be had.
+  void Rebuild(std::size_t count) {
+    std::vector<Bucket> old(count, Bucket{nullptr, 0, 0});
     old.swap(buckets_);
-    MakeBuckets(old.size() * 2);
+    SetShape(count);
     for (const Bucket& bucket : old) {
       if (bucket.element != nullptr) Put(bucket);
     }

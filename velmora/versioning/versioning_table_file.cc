@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -79,13 +78,18 @@ int OpenTableOrRecovery(const std::string& path, unsigned int& handle, bool& rec
 // The lines read before the number of records in the whole file is told from their length.
 constexpr std::size_t kSampleLines = 256;
 
+// The most records the indexes are sized for at once: a file whose first lines are short and
+// whose rest is lines passed over would otherwise have them take memory for records that never
+// come. A larger table grows from there.
+constexpr std::uintmax_t kLargestEstimate = std::uintmax_t{1} << 20;
+
 // The records a file of fileBytes bytes holds when its lines are as long, on average, as the
-// first lines read (a line count and their bytes); 0 when the size is unknown.
+// first lines read (a line count and their bytes), at most kLargestEstimate; 0 when the size is
+// unknown.
 int EstimatedRecords(std::uintmax_t fileBytes, std::size_t lines, std::size_t bytes) {
   if (fileBytes == static_cast<std::uintmax_t>(-1) || bytes == 0) return 0;
   const std::uintmax_t estimate = fileBytes / bytes * lines + fileBytes % bytes * lines / bytes;
-  constexpr std::uintmax_t kLargest = std::numeric_limits<int>::max() / 4;
-  return static_cast<int>(estimate < kLargest ? estimate : kLargest);
+  return static_cast<int>(estimate < kLargestEstimate ? estimate : kLargestEstimate);
 }
 
 // Moves the table file at path to its recovery name, replacing an older recovery file.

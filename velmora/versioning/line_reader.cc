@@ -48,5 +48,13 @@ LineRead ReadWholeLine(unsigned int handle, std::string& buffer, std::string_vie
   return LineRead::kLine;
 }
 
+LineRead ReadWholeLine(unsigned int handle, std::string& line) {
+  std::string_view view;
+  const LineRead read = ReadWholeLine(handle, line, view);
+  // The view, when there is one, is the start of line.
+  line.resize(view.size());
+  return read;
+}
+
 }  // namespace versioning
 }  // namespace velmora

@@ -24,6 +24,9 @@ enum class LineRead { kLine, kTooLong, kEnd };
 // back. kEnd when nothing was left to read, or a read failed (which ORVFError then tells).
 LineRead ReadWholeLine(unsigned int handle, std::string& buffer, std::string_view& line);
 
+// The same, the line left in line itself (empty unless kLine), for a caller that keeps it.
+LineRead ReadWholeLine(unsigned int handle, std::string& line);
+
 }  // namespace versioning
 }  // namespace velmora
 

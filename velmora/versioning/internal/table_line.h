@@ -18,8 +18,8 @@ constexpr char kRepresentationDate[] = "0000000000";
 // before the first "    " (empty when the line starts with it), ModificationDate what lies between it and the next " ",
 // and TargetID the rest without the line end. Null for a line to skip: one with fewer than two separators, or holding a
 // NUL byte (no field could carry it, so the line is not one this table wrote). The record is made in arena when one is
-// given (see IFCMappingData::Create).
-IFCMappingData* RecordFromLine(std::string_view line, RecordArena* arena);
+// given (see IFCMappingData::Create), else on the heap.
+IFCMappingData* RecordFromLine(std::string_view line, RecordArena* arena = nullptr);
 
 // True when the line of (sourceId, date, targetId) reads back as these three fields: no field
 // holds "\r" or "\n", sourceId and date neither hold "    " nor end with a space (which would

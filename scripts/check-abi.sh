@@ -32,6 +32,8 @@ suppressions=abi/suppressions.ini
 describe() {
   abidw --suppressions "$suppressions" --no-corpus-path --no-comp-dir-path --no-show-locs --no-parameter-names --type-id-style hash \
     --headers-dir "$headers/include" --drop-private-types --drop-undefined-syms "$1" --out-file "$2"
+  # Translation units are named by their path in the source tree, wherever the tree is.
+  sed -i "s|path='$PWD/|path='|g" "$2"
 }
 
 status=0

@@ -91,8 +91,8 @@ bool ReadTableFile(const std::string& path, TableFile& table, std::string& error
   {
     ReadProgress progress(path);
     std::string bytes;
-    // The same loop as the module's reader: lines while the file has data left.
-    while (ORVFEof(handle) != 0) {
+    // The same loop as the module's reader: whole lines until the end of the file or a failure.
+    for (;;) {
       const velmora::versioning::LineRead read = velmora::versioning::ReadWholeLine(handle, bytes);
       if (read == velmora::versioning::LineRead::kEnd) break;
       progress.Advance(bytes.size());

@@ -1,6 +1,6 @@
 // The object-model runtime's dictionary and binding services: interface entries, class
 // meta-objects retrieved by name, element-to-interface bindings (direct casts and ties), and the
-// inspection functions that tests and tools use to see what was registered.
+// query functions that tests and tools use to see what was registered.
 //
 // How a query is answered: ORVBaseUnknown::QueryInterface asks the dictionary for a binding of
 // the object's class (its GetMetaObject(), then each base meta-object in turn) to the asked IID.
@@ -122,7 +122,7 @@ struct ORVRegistrationRecord {
 };
 
 // Number of Register calls so far, and the record of call `index` (0-based); false out of range.
-// Inspection never runs pending registrations.
+// These queries never run pending registrations.
 ///@{
 ORV_PLATFORM_API int ORVRegistrationCount();
 ORV_PLATFORM_API bool ORVRegistrationAt(int index, ORVRegistrationRecord& record);

@@ -1,5 +1,5 @@
-// Inspection of the runtime: the registration log and the dictionary's entries, for tools and
-// tests.
+// Queries on the runtime's registry: the registration log and the dictionary's entries, for
+// tools and tests.
 #include <mutex>
 #include <string>
 

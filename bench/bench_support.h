@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What every benchmark of velmora_bench shares: its name, "Work/Impl/N", where the implementation
 // named Velmora is the library's own and every other one is a baseline doing the same work in
 // the same program (scripts/bench-compare.sh pairs them by that name alone); the sizes a work

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Interface handles and queries beside the standard library doing the same work, so that one run
 // gives each ratio:
 //   HandleCopy   copy an interface handle (I_var from I_var) and drop the copy, beside a

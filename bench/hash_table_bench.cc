@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform's hash tables of element pointers beside std::unordered_set and
 // absl::flat_hash_set doing the same work: each stores pointers to N int elements, hashed and
 // compared through the elements, and finds each through a probe that is an equal int at another

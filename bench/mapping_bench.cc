@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The applicative data mapping beside std::unordered_map and absl::flat_hash_map doing the same
 // work: for each of N integer identifiers, a record keyed by the identifier's decimal text
 // ("42", "-7") that receives a copy of a one-element first list, then found again by

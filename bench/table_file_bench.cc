@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The versioning table file: loading n records from it and saving n records to it, beside the
 // C library doing the same reading or writing alone (fgets; fputs, and fputs with the flush to
 // disk and the rename that make a save safe) and beside a reader that splits each line and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The velmora tool's main job, `velmora demo` (two exports of the demo model through the module's
 // services, in a temporary directory), run as a program: ToolMainJob/Velmora/1. Beside it,
 // ToolMainJob/ProgramStart/1 runs `velmora --version`, which only starts the program and loads

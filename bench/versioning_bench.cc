@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The versioning table in memory: looking records up by source id and by target id, in
 // insertion order and shuffled, and storing them with the memory each record takes, beside the
 // same work on std::unordered_map and absl::flat_hash_map. The texts are built before timing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the versioning benchmarks share: the records' texts, built once before any timing, the
 // two tables of the standard and the Swiss baselines, and
 // the sizes every table benchmark runs at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing the versioning table as one file per element record: the module's writer, which puts
 // every file on the disk before renaming it into place, beside plain fopen/fputs/fclose of the
 // same files with the same lines, which promises nothing after a crash. One run gives the

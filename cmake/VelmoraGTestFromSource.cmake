@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # GoogleTest and GoogleMock built from source with the project's own compiler, for a cross build
 # where no GoogleTest for the target system is installed (Debian's googletest package ships the
 # sources in /usr/src/googletest). Gives the same targets as find_package(GTest).

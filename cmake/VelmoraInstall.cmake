@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Install rules and the packages: the CMake package (find_package(Velmora CONFIG) gives
 # Velmora::Velmora, which brings the platform stand-in with it, and the Platform component), the
 # pkg-config file velmora.pc beside it, and the version header.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Cross-compiling Velmora.dll, its tests and its tool for 64-bit Windows with MinGW-w64 (Debian:
 # g++-mingw-w64-x86-64).
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs a Windows program under Wine: the cross build's emulator, through which CMake lists the
 # tests of each test program and CTest runs them.
 # Usage: wine-run.sh <program.exe> [argument...]

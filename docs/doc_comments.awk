@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Doxygen input filter for the public headers: turns their plain // comments into documentation
 # comments, so that the comment above a declaration documents it without a second comment
 # style in the sources.
@@ -28,6 +29,9 @@ function escape(text,    out, i, c, quoted, coded) {
 }
 
 BEGIN { in_banner = 1 }
+
+# The licence line is no part of the documentation.
+NR == 1 && /^\/\/ SPDX-License-Identifier:/ { print; next }
 
 in_banner && /^\/\/([^\/]|$)/ {
   text = substr($0, 3)

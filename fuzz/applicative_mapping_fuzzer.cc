@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the applicative data mapping with random sequences of stores, locates, old identifiers,
 // neutral fibres and deletions of the singleton, each checked against a model made of standard
 // containers. Any difference aborts; the objects stored must end with the reference counts they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes ORVUnicodeString with random sequences of its operations, each applied both to the
 // string and to a std::string that serves as the model of its bytes. Any difference in a text,
 // a result or a thrown range error aborts; leaks are reported by the leak checker.

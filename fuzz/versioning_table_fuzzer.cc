@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Fuzzes the versioning table reader with arbitrary file contents: reading must never crash or
 // leak, and a table read and written back must read back to the same records and the same bytes
 // (unless a target id ends with a carriage return, which the line format cannot carry: a reader

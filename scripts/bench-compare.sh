@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs the benchmark program and prints one line per comparison: work, N, the library's time
 # (the implementation named Velmora), a baseline's name and time, and the ratio of the two, for
 # every baseline that ran the same work at the same N. Benchmarks are paired by their names

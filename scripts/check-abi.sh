@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Checks the ABI of the two libraries of a build against the baseline in abi/: their exported
 # functions and variables, the layout of every type their public headers declare and the slot
 # order of every virtual table. Any difference fails, an addition too, so that no change to the

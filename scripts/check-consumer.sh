@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs a build into a private prefix, builds tests/consumer against the installed package and
 # runs it. Usage: scripts/check-consumer.sh <build directory>
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs a build into a private prefix, builds examples/ against that installed package alone
 # and runs each example: it must end with status 0 and, when its folder holds an
 # expected_output.txt, print exactly that. Usage: scripts/check-examples.sh <build directory>

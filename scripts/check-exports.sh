@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Checks the dynamic symbol tables of both libraries, as built for Linux (lib/libVelmora.so,
 # lib/libVelmoraPlatform.so) or for Windows (bin/Velmora.dll, bin/VelmoraPlatform.dll): each
 # exports its public surface and nothing of its internals or of the standard library.

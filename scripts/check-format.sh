@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Fails when a C++ file of the project differs from what clang-format makes of it (.clang-format).
 # Usage: scripts/check-format.sh            check
 #        scripts/check-format.sh --fix      reformat in place

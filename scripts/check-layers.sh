@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Fails on an include of the library's code that runs up a layer. The layers come from the build:
 # each component's folder and the folders it may use, one line each ("folder:dep dep ..."), as the
 # build writes them to <build>/layers.txt. Code of a folder may include its own headers and those

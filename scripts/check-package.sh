@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Checks the package conventions on an installed build: the pkg-config file builds a program,
 # find_package(Velmora COMPONENTS Platform) gives the platform library alone and refuses an
 # unknown component, the version header agrees with the project version, and a project that

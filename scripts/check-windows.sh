@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The Windows build: the DLLs, the tool and the whole test suite cross-built with MinGW-w64 and
 # GoogleTest's sources, every test run under Wine (the mingw-wine workflow), the exports of both
 # DLLs checked, and the tool run as a user would.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build and test tools that are missing (Debian packages): a C++ compiler, CMake,
 # Ninja, GoogleTest/GoogleMock, Google Benchmark and abseil (the benchmarks' baselines), clang
 # for the fuzz targets, the two header-only libraries of the velmora tool (CLI11,

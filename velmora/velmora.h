@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Velmora: the whole public surface in one header, platform types included.
 //
 // Using the module: the exchange interfaces and their handles (velmora/interfaces/), the

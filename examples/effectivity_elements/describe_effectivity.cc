@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Classifying an effectivity element by its type and reading the data of that type.
 #include "describe_effectivity.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading any effectivity element through the effectivity element interface alone, as a
 // converter that receives elements from another module does.
 #ifndef EXAMPLES_EFFECTIVITY_ELEMENTS_DESCRIBE_EFFECTIVITY_H_

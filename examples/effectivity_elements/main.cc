@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Effectivity elements: the module's four ready-made elements built and filled through their
 // setters, handed on in ORVIExchangeEffectivityElement handles, and classified by a reader that
 // knows nothing but the interface. A condition classifies itself from its parameters: 4 for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // An element class of a converter, Part, derived from the module's identifier adapter: the
 // adapter builds a part's unique identifier ("Pad.1#3") from what the part itself answers as an
 // ORVIExchangeProperty, its name (operation 4) and its number (operation 7).

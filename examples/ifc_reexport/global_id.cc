@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // IFC GlobalIds: encoding 16 bytes in the IFC base-64 alphabet, and checking a GlobalId's text.
 #include "global_id.h"
 

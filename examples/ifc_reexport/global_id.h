@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // IFC GlobalIds: a 128-bit identifier written as 22 characters of the IFC base-64 alphabet.
 #ifndef EXAMPLES_IFC_REEXPORT_GLOBAL_ID_H_
 #define EXAMPLES_IFC_REEXPORT_GLOBAL_ID_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // IFC re-export through the versioning table: the same building model exported twice, the
 // second time after some of its elements changed. The table that the first export leaves in
 // "ORVTemp" tells the second one which elements are unchanged (they keep their GlobalId and are

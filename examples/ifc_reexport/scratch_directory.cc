@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A temporary directory named by "ORVTemp" for the life of the example.
 #include "scratch_directory.h"
 

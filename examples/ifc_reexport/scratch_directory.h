@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A temporary directory for the versioning table files, named to the library by "ORVTemp".
 #ifndef EXAMPLES_IFC_REEXPORT_SCRATCH_DIRECTORY_H_
 #define EXAMPLES_IFC_REEXPORT_SCRATCH_DIRECTORY_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A converter's own report component: it writes every message and the final status of an
 // exchange to standard output. Registered under ORVReportComponentName before the report front is
 // first used, it receives what the converter hands to ORVDataExchangeReport.

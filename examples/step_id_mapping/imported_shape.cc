@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Naming the shapes that the mapping hands back as plain pointers.
 #include "imported_shape.h"
 

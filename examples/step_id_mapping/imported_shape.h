@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ImportedShape: the object a STEP importer makes for an entity it has translated.
 #ifndef EXAMPLES_STEP_ID_MAPPING_IMPORTED_SHAPE_H_
 #define EXAMPLES_STEP_ID_MAPPING_IMPORTED_SHAPE_H_

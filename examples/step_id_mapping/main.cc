@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // STEP import through the applicative data mapping: for each entity of the STEP file, the
 // importer stores what it made of it under the entity's integer id, and reads it back later by
 // that id, also by the old id of an entity that was modified since an earlier import.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Prints the class name of the effectivity element interface through the installed headers and
 // libraries: proof that the package is usable from outside the build tree.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A shared library loaded and unloaded at run time by the test itself, with the system's own
 // loader: dlopen and dlclose, or LoadLibrary and FreeLibrary on Windows.
 #ifndef TESTS_LOAD_LOADED_LIBRARY_H_

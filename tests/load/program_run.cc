@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Program runs for the tool tests. Each output stream goes to a temporary file of its own that
 // is read once the program has ended: no pipe can fill up and stall the program, and the two
 // streams stay apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Runs a program as a user's shell would, with its arguments passed as they are (no shell
 // between), and keeps what it wrote on standard output and standard error apart, byte for byte.
 #ifndef TESTS_LOAD_PROGRAM_RUN_H_

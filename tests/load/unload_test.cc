@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the module does when it is unloaded: the program loads the module itself with the
 // system's loader (dlopen, LoadLibrary on Windows), provides a counting report component through
 // the platform library, and checks after unloading it (dlclose, FreeLibrary) that the report

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `velmora catalog [--format text|json]`: runs the module's registration list through the runtime
 // and prints what each function registered, in place order.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `velmora catalog`, run as a user runs it: every entry it prints, in text and in JSON, against
 // the catalogue as the exchange contracts define it, place by place.
 #include <nlohmann/json.hpp>

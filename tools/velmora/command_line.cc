@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The commands and options of the velmora tool, parsed with CLI11. Every command accepts
 // exactly what its help shows: arguments it does not know are refused with one line naming
 // them, rather than ignored.

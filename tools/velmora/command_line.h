@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The velmora tool's command line: its commands and options, the help of each, and the one-line
 // errors for what it does not know.
 #ifndef TOOLS_VELMORA_COMMAND_LINE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The conventions of every command, run as a user runs them: help on standard output with exit
 // 0, the version, and one line on standard error with exit 2 for what the tool does not know.
 #include <string>

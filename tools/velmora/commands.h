@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The commands of the velmora tool, one function each, called once the command line has been
 // parsed; each returns the process exit code.
 #ifndef TOOLS_VELMORA_COMMANDS_H_

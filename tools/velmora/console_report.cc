@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The console report component of the velmora tool.
 #include "tools/velmora/console_report.h"
 

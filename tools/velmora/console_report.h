@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The velmora tool's report component: a report that prints the messages and statuses it
 // receives on standard error, so that a converter run from the tool shows its exchange report.
 #ifndef TOOLS_VELMORA_CONSOLE_REPORT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `velmora demo [--keep DIR]`: a converter's re-export, run twice on the demo model in a
 // temporary directory given to the module as "ORVTemp". Each exchange reads the versioning
 // table the previous one wrote, looks every element up (unchanged, outdated or new), stores what

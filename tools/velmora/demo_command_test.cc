@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `velmora demo`, run as a user runs it: what each exchange found, the report on standard error,
 // the two exported tables (kept with --keep) differing in exactly the elements the model changed,
 // and nothing left behind in the temporary directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two versions of the demo model.
 #include "tools/velmora/demo_model.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The model that `velmora demo` exports: a few building elements in two versions, the second
 // with one element unchanged in each way a converter meets (kept, modified, rebuilt as another
 // type, removed, added), so one re-export shows every answer of the versioning table.

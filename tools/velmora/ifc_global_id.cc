@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing and recognising IFC GlobalIds.
 #include "tools/velmora/ifc_global_id.h"
 

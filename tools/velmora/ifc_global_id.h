@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // IFC GlobalIds: 128 bits written as 22 characters of the alphabet 0-9, A-Z, a-z, "_" and "$",
 // six bits a character, the first character carrying the two highest bits (so it is 0 to 3).
 #ifndef TOOLS_VELMORA_IFC_GLOBAL_ID_H_

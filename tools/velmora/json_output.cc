@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing JSON values.
 #include "tools/velmora/json_output.h"
 

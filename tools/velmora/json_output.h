@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JSON output of the tool's commands. Key order is kept as built, so output reads in the same
 // order as the text form; a byte that is not part of valid UTF-8 is shown as U+FFFD, JSON
 // having no way to carry it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // velmora: the module's command-line tool. `velmora --help` lists its commands.
 #include "tools/velmora/command_line.h"
 

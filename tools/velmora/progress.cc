@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Progress on standard error, only when it is a terminal.
 #include "tools/velmora/progress.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Progress of reading a big file, shown on standard error while it is a terminal, so that a
 // user waiting on a table of many megabytes sees the tool at work; pipes and files that
 // capture standard error get nothing.

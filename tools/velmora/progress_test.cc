@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Progress while reading a big table: shown on standard error when it is a terminal (a POSIX
 // pseudo-terminal here, so the tests skip on Windows), never when standard error goes to a file.
 #if !defined(_WIN32)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `velmora report [MESSAGE...]`: sends each message, then a final status, through the module's
 // exchange report front to the tool's console report, which prints them on standard error.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `velmora report`, run as a user runs it: the messages and the final status travel from the
 // command through the module's report front to the tool's console report, which prints them on
 // standard error (and nothing on standard output).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scratch directories and environment settings, with the systems' differences kept here.
 #include "tools/velmora/scratch_directory.h"
 

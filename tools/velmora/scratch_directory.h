@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A directory of the tool's own under the system's temporary directory, removed with all it
 // holds when the tool is done with it, and an environment variable set for that while.
 #ifndef TOOLS_VELMORA_SCRATCH_DIRECTORY_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `velmora table check FILE [--ifc]`: every problem of a table file as "FILE:LINE: message",
 // then a summary line. Exit 1 when there is a problem.
 #include <cstdio>

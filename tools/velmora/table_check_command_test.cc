@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `velmora table check`, run on real files: each kind of problem on its own, one file that holds
 // them all, and clean tables, which pass.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `velmora table diff OLD NEW [--format text|json]`: how the records the reader keeps changed
 // from one table file to the next, by source id: records added, removed, re-dated (same target,
 // other date) and re-targeted (other target id). Exit 1 when a target id changed, the change

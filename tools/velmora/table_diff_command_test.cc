@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `velmora table diff`, run on real files: what changed between two tables as the module reads
 // them, in text and JSON, and the exit code that tells a changed target id.
 #include <nlohmann/json.hpp>

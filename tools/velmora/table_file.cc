@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a versioning table file with the module's own line rules: its whole-line reader and
 // its line splitting, so the tool sees exactly the records the module would read.
 #include "tools/velmora/table_file.h"

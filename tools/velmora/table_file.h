@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A versioning table file as the module's reader sees it, read without consuming or changing
 // it: every line with its number and bytes, the record the reader makes of it (or none, for a
 // line it skips), and which records remain once the reader has placed them all.

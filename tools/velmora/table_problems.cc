@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The checks of `velmora table check`. Line checks look at one line as the module's reader
 // reads it; table checks look at the records the reader keeps, as a later exchange sees them.
 #include "tools/velmora/table_problems.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What can be wrong with a versioning table file, found line by line and over the records the
 // reader keeps: lines the reader skips, fields that do not read back as written, records that
 // replace one another, representation records that no write keeps, dates that do not compare

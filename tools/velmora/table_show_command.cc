@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `velmora table show FILE [--format text|tsv|json]`: the records of a table file as the module
 // would read them, in file order, each with its line, its kind, its three fields and, for a
 // record the reader replaces, the line that replaces it. The file is only read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `velmora table show`, run on real files: the records as the module reads them in each output
 // form, the file left exactly as it was, a table written by the module itself, and files that
 // cannot be read.

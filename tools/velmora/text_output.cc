@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Escaping and padding of the texts the tool prints.
 #include "tools/velmora/text_output.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the tool prints the texts of table files: fields come from exchanged data and may hold
 // any byte, so what reaches a terminal, a tab-separated file or JSON is escaped for it.
 #ifndef TOOLS_VELMORA_TEXT_OUTPUT_H_

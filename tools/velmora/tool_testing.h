@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test fixture of the velmora tool: runs the built program as a user would (no shell between, the
 // output streams kept apart), with a scratch directory for the files a test gives it.
 #ifndef TOOLS_VELMORA_TOOL_TESTING_H_

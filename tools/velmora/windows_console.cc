@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tool's standard streams on Windows: binary, so that a "\n" is written as "\n". In the C
 // runtime's default text mode every "\n" would reach a pipe or a file as "\r\n".
 #if defined(_WIN32)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the two default adapters' identity members, answered from the meta-objects that the
 // runtime retrieves by class name, and of the material adapter's default answer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The default material identifier: not implemented.
 #include "velmora/adapters/exchange_adapter_for_material_id.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVExchangeAdapterForMaterialId: the default material identifier of the exchange contracts,
 // which supplies none. Other modules derive from it and bind their class to
 // ORVIExchangeMaterialId.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The default element identifier: the property's string and integer joined by the separator
 // that the generic naming flag selects.
 #include "velmora/adapters/exchange_id_property_adapter.h"

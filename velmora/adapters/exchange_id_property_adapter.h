@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVExchangeIdPropertyAdapter: the default element identifier of the exchange contracts, which
 // builds an element's unique identifier from the object's own property answers. Other modules
 // derive their element classes from it and bind those classes to ORVIExchangeIdProperty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the default element identifier, on an element class derived from it that answers
 // ORVIExchangeProperty with a scripted property object, as a deriving module's class would.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The identity of an implementation class, written once: ClassId, ClassName/IsA,
 // MetaObject/GetMetaObject, IsAKindOf and CreateItself, all answered from a meta-object that the
 // runtime retrieves by the class's name on first use (kind 1, over ORVBaseUnknown's, late type

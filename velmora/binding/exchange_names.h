@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The texts the module shares with its host and with the converters that use it: the name under
 // which the report component is created, the exchange types of the versioning table, and the
 // environment variables the module reads.

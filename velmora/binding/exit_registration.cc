@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The module's exit-callback list: identifiers of the runtime's exit callbacks that run when the
 // module is unloaded. Created on first need, freed at unload after the callbacks ran.
 #include "velmora/binding/private/exit_registration.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Export macro of the module: VELMORA_API marks its public surface (IID globals, exported
 // classes, C-linkage functions); everything else in libVelmora stays hidden.
 #ifndef VELMORA_BINDING_EXPORT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Implementing the module's interfaces in a module of your own: the classes of another module
 // answer queries, are created by name and carry their own identity through what this header
 // gathers.

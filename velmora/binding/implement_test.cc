@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the public way to implement interfaces from another module: a class's identity from
 // one line, a class that implements two interfaces with one identity and one count, the factory
 // registration, and a tie bound with ORVBindTie. Runs under the sanitizer build, which turns a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVInterfaceVar: the handle pattern of every interface, written once. Each interface's handle
 // class I_var is one line over it (VELMORA_DECLARE_HANDLE_CLASS); it derives from
 // ORVBaseUnknown_var through it, holds one pointer that owns one reference, and adds no data.

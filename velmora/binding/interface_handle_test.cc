@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the interface handle pattern on a counting object: which ways of making a handle ask
 // the object again, and what each leaves in the handle and on the object's count.
 #include "velmora/binding/interface_handle.h"

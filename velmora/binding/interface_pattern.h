@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The binding of one exchange interface, written once and stamped out for each line of the
 // interface catalogue: the abstract class with its identity members, its exported IID, and its
 // handle class (one line over ORVInterfaceVar, velmora/binding/interface_handle.h). The members

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Building an interface's meta-object.
 #include "velmora/binding/private/meta_builders.h"
 

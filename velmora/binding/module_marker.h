@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The module's internal marker: an exported C function that tells the host this library is a
 // module of the platform. It returns 1 and does nothing else.
 #ifndef VELMORA_BINDING_MODULE_MARKER_H_

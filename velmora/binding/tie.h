@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The generic tie: a small forwarding object through which an object of the implementation class
 // C answers the interface `Interface` without deriving from it. The runtime creates one when such
 // an object is queried for the interface, through the creation function bound to C; the tie

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the generic tie on a class of the test's own: what the creation function builds, the
 // objects it refuses, and that a construction that fails keeps nothing.
 #include "velmora/binding/tie.h"

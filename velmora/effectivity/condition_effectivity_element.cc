@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The condition element: its fields, queries and the classification of its parameters.
 #include "velmora/effectivity/condition_effectivity_element.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVExchangeConditionEffectivityElement: an effectivity condition over other effectivity
 // elements, which classifies itself from the types of its parameters.
 #ifndef VELMORA_EFFECTIVITY_CONDITION_EFFECTIVITY_ELEMENT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the condition element's parameters: how it classifies itself from them, which ones it
 // keeps, and the references it holds on them through copies, assignments and its destruction.
 #include "velmora/effectivity/condition_effectivity_element.h"

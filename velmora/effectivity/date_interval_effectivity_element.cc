@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The date-interval element.
 #include "velmora/effectivity/date_interval_effectivity_element.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVExchangeDateIntervalEffectivityElement: an effectivity date interval. The dates are the
 // caller's strings, neither parsed nor checked.
 #ifndef VELMORA_EFFECTIVITY_DATE_INTERVAL_EFFECTIVITY_ELEMENT_H_

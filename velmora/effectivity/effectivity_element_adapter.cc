@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The default effectivity element: every query not implemented.
 #include "velmora/effectivity/effectivity_element_adapter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVExchangeEffectivityElementAdapter: the default effectivity element, which answers every
 // query of the effectivity element contract as not implemented. Elements derive from it and
 // override the queries they support.

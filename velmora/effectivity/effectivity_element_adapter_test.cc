@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the default effectivity element: every query not implemented, arguments untouched,
 // and the base's identity kept.
 #include "velmora/effectivity/effectivity_element_adapter.h"

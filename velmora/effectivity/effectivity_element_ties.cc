@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The four effectivity element ties: the forwarding operations, the tie classes compiled once,
 // and their creation functions, one set per tie line of the
 // interface catalogue.

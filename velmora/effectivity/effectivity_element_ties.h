@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ties through which the four effectivity elements answer ORVIExchangeEffectivityElement:
 // TIEORVIExchangeEffectivityElement<C> forwards each of the interface's eight operations to the
 // same operation of the element, arguments and results unchanged. The tie classes are named

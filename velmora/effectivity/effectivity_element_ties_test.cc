@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the effectivity element ties: each of the eight operations forwarded with its result
 // and out values, the ties' identity and meta-objects, their creation functions, and the
 // identity members of the four element classes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the date-interval, serial and variability elements and of the condition's answers
 // other than its classification: initial values, the bounds rule, fixed types, copies.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test fixtures for the effectivity elements: handles that own the elements they are built from,
 // and elements of another module that answer the effectivity contract with a type of the test's
 // choice.

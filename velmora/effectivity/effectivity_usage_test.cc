@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Effectivity elements used as a converter uses them: built and filled by one side, handed over
 // as ORVIExchangeEffectivityElement handles, and read back, nested conditions included, by the
 // other side through the interface alone.

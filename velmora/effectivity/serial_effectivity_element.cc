@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The serial range element.
 #include "velmora/effectivity/serial_effectivity_element.h"
 

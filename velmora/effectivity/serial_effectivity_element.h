@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVExchangeSerialEffectivityElement: an effectivity range of serial numbers. The numbers are
 // the caller's strings, neither parsed nor checked.
 #ifndef VELMORA_EFFECTIVITY_SERIAL_EFFECTIVITY_ELEMENT_H_

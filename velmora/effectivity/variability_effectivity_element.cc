@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The variability element.
 #include "velmora/effectivity/variability_effectivity_element.h"
 

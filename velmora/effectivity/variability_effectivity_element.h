@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVExchangeVariabilityEffectivityElement: an effectivity element carrying one variability
 // record, stored and reported whole.
 #ifndef VELMORA_EFFECTIVITY_VARIABILITY_EFFECTIVITY_ELEMENT_H_

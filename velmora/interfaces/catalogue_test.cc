@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the interface catalogue: every interface's identifier, name, operations and
 // meta-object against the catalogue, and the interfaces' distinctness.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test fixtures for the interface catalogue: the expected catalogue, written out independently of
 // the module's interface_catalogue.def, and the interfaces the module declares, gathered from
 // it, so that tests compare the two. Used by the interfaces tests only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The value types of the effectivity element contract: the element's type, the operator of a
 // condition, and the record carried by a variability element.
 #ifndef VELMORA_INTERFACES_EFFECTIVITY_TYPES_H_

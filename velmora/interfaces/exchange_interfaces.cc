@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Definitions of the 63 exchange interfaces, one line of the interface catalogue each: IIDs,
 // identity members, the interface class's special members, the handle's cast and the
 // registration function, each forwarding to the pattern written once in the binding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 63 exchange interfaces, each declared from its line of the interface catalogue: the
 // abstract class derived from ORVBaseUnknown with its identity members and own operations, its
 // exported IID_ global, and (for all but ORVIArdoLineProperty) its handle class.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVHandleList: the pattern of every typed handle list of the module, an ordered 1-based list of
 // interface handles with value semantics. Each position owns one separately allocated entry
 // handle, and each entry handle one reference on the object it designates: copying a list adds

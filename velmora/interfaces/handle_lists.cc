@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The members of ORVHandleList, compiled once for each of the six handle classes that have a
 // list.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The six typed handle lists of the exchange interfaces. Each is a value class over the
 // collection root that holds one ORVHandleList of its interface's handles and exports the
 // members every list has; the effectivity element list also appends a whole list and removes a

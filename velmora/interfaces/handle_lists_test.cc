@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the six typed handle lists: reference counts through construction, copy, assignment
 // and removal, the order in which entries are released, null entries, comparison, and the
 // members that only some lists have.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The operations of the interfaces whose operations the module implements or calls, by the
 // interface's operations macro named in the catalogue. Positions that the module neither
 // implements nor calls keep the numbered form `OperationK(void* arguments)`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the module's registration list as the runtime walks it: the order of its 67
 // functions, what each enters in the dictionary, running it twice, and concurrent first builds of
 // an interface's meta-object.

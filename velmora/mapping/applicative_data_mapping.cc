@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVDXApplicativeDataMapping: its identity, singleton, life, neutral fibres, old identifiers
 // and complete-table flag. The stores of input identifiers are in
 // applicative_data_mapping_store.cc, the locates and whole-table queries in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVDXApplicativeDataMapping: the process-wide table that ties the integer identifiers of
 // input entities to what converters located for them, to neutral fibres and to the old
 // identifiers of modified entities.

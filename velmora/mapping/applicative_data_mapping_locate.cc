@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The LocateInputID overloads of ORVDXApplicativeDataMapping and its queries over the whole
 // input-identifier table.
 #include <vector>

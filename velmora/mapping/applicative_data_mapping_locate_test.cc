@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of ORVDXApplicativeDataMapping's read side: the LocateInputID overloads with their
 // out-parameters and results, the handle-list locate's reference counts, GetAllMappedId with
 // the complete-table flag, IsAllElementsNotMapped, and a million identifiers stored and located.

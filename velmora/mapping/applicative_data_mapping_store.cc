@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The StoreInputID overloads of ORVDXApplicativeDataMapping, and the walk along the chain of old
 // identifiers that carries each store on to the records of an entity's earlier identifiers.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of ORVDXApplicativeDataMapping's StoreInputID overloads: each creates its record once,
 // the list, array, handle-list and object updates with their edge cases and reference counts,
 // and the stores carried along chains of old identifiers, loops included.

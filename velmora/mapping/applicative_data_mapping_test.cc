@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of ORVDXApplicativeDataMapping's life and small stores: the singleton from creation to
 // deletion, the class identity, a caller's own mapping, neutral fibres kept apart from input
 // identifiers, old identifiers, and a full mapping freed without leaks.

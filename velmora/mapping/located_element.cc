@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // LocateElembyOstraID's construction and destruction, and its hash and comparison by key text.
 #include "velmora/mapping/located_element.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // LocateElembyOstraID, the record of what a converter located for one input identifier, and the
 // two functions by which hash tables of such records hash and compare them by their key text.
 #ifndef VELMORA_MAPPING_LOCATED_ELEMENT_H_

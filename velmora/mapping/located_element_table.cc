@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVHashTabLocateElembyOstraID over ORVHashTable, and the trampolines through which the untyped
 // table calls the typed hash and comparison.
 #include "velmora/mapping/located_element_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVHashTabLocateElembyOstraID: a hash table of LocateElembyOstraID records, a typed layer over
 // the platform's ORVHashTable.
 #ifndef VELMORA_MAPPING_LOCATED_ELEMENT_TABLE_H_

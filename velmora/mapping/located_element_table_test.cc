@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of ORVHashTabLocateElembyOstraID: locating the stored record through a probe, the walks,
 // ApplyDelete against RemoveAll, copies and moves sharing records, tables built on a caller's
 // own hash and comparison (nested use included), and the insertion of a new record that frees

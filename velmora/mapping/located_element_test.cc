@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of LocateElembyOstraID: its state after construction, what its destruction releases and
 // what it leaves alone, and the hash and comparison by key text.
 #include "velmora/mapping/located_element.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test helpers of the mapping folder: runtime objects whose reference counts the tests watch,
 // integer lists built from braces and read back as vectors, and a fixture that runs each test
 // on a fresh singleton and checks that every runtime object is gone at the end.

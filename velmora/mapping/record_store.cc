@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tables, key texts, record look-up and record addition of the applicative data mapping. The
 // mapping's tables hash and compare records by InputID alone, so a key text can stand for the
 // record it names: the platform table is searched by the text itself, and a new record is built

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the mapping's record store: records found and added by key text, one per exact text,
 // the table made on the first addition, and nothing built for a text already held.
 #include "velmora/mapping/internal/record_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Start-up of the module: the module object built from the registration list, then the two
 // load-time flags, in this order (the order of the static initialisers below); and the internal
 // marker export.

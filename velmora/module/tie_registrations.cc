@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ties' registration: each effectivity element class of the catalogue bound to
 // ORVIExchangeEffectivityElement through its exported tie creation function.
 #include "velmora/module/tie_registrations.h"

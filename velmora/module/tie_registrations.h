@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registration function of each tie line of the catalogue: it binds an effectivity element
 // class to ORVIExchangeEffectivityElement through the class's tie creation function.
 #ifndef VELMORA_MODULE_TIE_REGISTRATIONS_H_

@@ -1,2 +1,3 @@
+// SPDX-License-Identifier: Apache-2.0
 // Old include path, kept for existing users.
 #include "velmora/platform/system/collections.h"

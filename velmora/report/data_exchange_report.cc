@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exchange report singleton: obtaining the component, handing messages and statuses on, and
 // giving the component back at unload.
 #include "velmora/report/data_exchange_report.h"

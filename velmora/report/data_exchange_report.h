@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVDataExchangeReport: the process-wide front through which converters write the messages and
 // the final status of an exchange into the host's exchange report, a component of another module
 // created by name (ORVReportComponentName, "ORVEExchangeReport") through the object-model runtime.

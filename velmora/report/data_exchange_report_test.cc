@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the exchange report front against a counting report component registered under
 // "ORVEExchangeReport": what reaches the component, what comes back, and how often the
 // component is created and referenced.

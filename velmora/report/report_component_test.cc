@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A report component written the way velmora/binding/implement.h shows, from the public headers
 // alone, registered before the report front's first use: the front finds it and hands it every
 // message and status. Each test needs a process of its own (the front asks for its component

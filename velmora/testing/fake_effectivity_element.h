@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fake effectivity element shared by the tests: an element of another module that implements
 // ORVIExchangeEffectivityElement itself, reports a chosen type (or declines the type query with
 // its result, type untouched), answers E_NOTIMPL to everything else and can tell its releases.

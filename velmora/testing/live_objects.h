@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The live-object fixture shared by the tests of every folder: it remembers how many runtime
 // objects were alive when a test started and checks, when it ends, that the test left as many.
 #ifndef VELMORA_TESTING_LIVE_OBJECTS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test fixtures for the object-model runtime: a counting object, a small interface with a class
 // bound to it directly and a class bound to it by a tie. Used by the platform's own tests only.
 #ifndef VELMORA_TESTING_RUNTIME_TESTING_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test and benchmark support shared by every folder: scratch directories and environment
 // variables, with the operating system's differences kept here.
 #ifndef VELMORA_TESTING_SCRATCH_TESTING_H_

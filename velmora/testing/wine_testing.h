@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test support for the Windows build run under Wine: whether the test runs there, so that a test
 // of a behaviour that Wine does not offer can say so in its skip message instead of failing.
 #ifndef VELMORA_TESTING_WINE_TESTING_H_

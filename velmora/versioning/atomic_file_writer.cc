@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing files under new temporary names and renaming them into place, one at a time or as a
 // batch that reaches the disk together.
 #include "velmora/versioning/internal/atomic_file_writer.h"

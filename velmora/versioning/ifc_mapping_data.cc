@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The versioning table's record: its one allocation, holding the record and its three texts.
 #include "velmora/versioning/internal/ifc_mapping_data.h"
 

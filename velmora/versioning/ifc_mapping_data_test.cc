@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the versioning record: its texts kept byte for byte in its one allocation, on the heap
 // or in an arena, its keys' hash (which must tell apart texts that differ anywhere), probes by one key, and which
 // source ids make a representation record.

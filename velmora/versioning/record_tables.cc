@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The versioning table's two indexes: their functions, placing records into them, taking
 // records out and freeing them.
 #include "velmora/versioning/internal/record_tables.h"

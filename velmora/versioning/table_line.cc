@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Splitting and writing the lines of the versioning table file.
 #include "velmora/versioning/internal/table_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The directory part, file names and side names of the versioning table files.
 #include "velmora/versioning/internal/table_paths.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests that no operation of the versioning table lets an exception escape when memory runs
 // out: each operation is run again and again, the first, second, third... allocation of the run
 // failing with std::bad_alloc, until a run meets no failure. Every run must end in a result,

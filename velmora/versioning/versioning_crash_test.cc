@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The versioning table survives a process killed at any moment of an exchange. A child process
 // runs full exchanges over a large table (read, look up and store every element with a new
 // generation, write back) and is killed with SIGKILL after a random delay, a few hundred times.

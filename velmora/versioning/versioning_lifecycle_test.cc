@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the representation lines written under the lifecycle flag, which the module samples
 // once at load from "ORVDX_LifecycleWithShapeRep". Each test runs only in a process started
 // with the flag as it expects (CMakeLists.txt starts one with it set) and skips itself

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The versioning singleton: its life, its tables and the operations on records. The table
 // file's reader and writer are in versioning_table_file.cc.
 #include "velmora/versioning/versioning_mapping.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVMOVRVersioningMapping: the process-wide versioning table of IFC and STEP exchanges. It
 // ties each exchanged source element's identifier and modification date to the identifier of
 // the target object made from it, is read from a text file at the start of an exchange and

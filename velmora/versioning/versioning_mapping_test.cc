@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the versioning singleton's operations: its life and identity, the store state over a
 // sequence of steps, placing by either key, replace and delete (one record or two), and the list
 // of source ids. Run under the sanitizer build, they also show that no record is freed twice

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the check that keeps out of the table every record whose line in the table file
 // would not read back as written: such a store or replace fails and changes nothing, and every
 // record that is taken comes back from the file field for field.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the versioning table file against odd directories: links planted at the names the
 // writer uses, files that cannot be opened or read, reads that fail part-way, FIFOs, devices,
 // folders at the final name, names the system refuses, writes that fail, overlong lines. Each

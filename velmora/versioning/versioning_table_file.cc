@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The versioning table file: reading it into the table at the start of an exchange, writing the
 // table back at its end, with the linked representation records under the lifecycle flag.
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of reading the versioning table file: how lines split into records (line ends, skipped
 // lines, long lines, the last line), which of two lines sharing a key wins, the file consumed
 // after reading, a missing file, and where the reader looks when "ORVTemp" is not set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the table file's recovery name: the reader moves the file there instead of deleting
 // it, reads it when no table file is left, and a completed write removes it; and the result
 // rule of CreateVersioningTable. Each is one row of a table: the files found, the steps of the

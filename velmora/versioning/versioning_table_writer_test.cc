@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of writing the versioning table file: the exact bytes, writing and reading back, the
 // byte-identical round trip, the file replaced in one step, the record count printed, files
 // per element and the source ids that must not lead a file out of the directory, and where the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test fixture of the versioning table: a fresh temporary directory given as "ORVTemp", a fresh
 // singleton, and helpers that read files byte for byte and check records through both indexes.
 // Used by the versioning tests only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file names that Windows does not take as names of files.
 #include "velmora/versioning/internal/windows_names.h"
 

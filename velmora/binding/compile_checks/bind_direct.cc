@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Built by the BindDirect tests, never run: a class bound directly to one of its interfaces. With
 // VELMORA_TWO_INTERFACES defined the class derives from two interfaces, so it holds two
 // ORVBaseUnknown parts, and ORVBindDirect must refuse it when this file compiles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Exit callbacks of the module: functions that run when the module is unloaded.
 #ifndef VELMORA_BINDING_PRIVATE_EXIT_REGISTRATION_H_
 #define VELMORA_BINDING_PRIVATE_EXIT_REGISTRATION_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two flags the module samples from the environment once, when it is loaded; they never
 // change afterwards. Private to the module.
 #ifndef VELMORA_BINDING_PRIVATE_LOAD_FLAGS_H_

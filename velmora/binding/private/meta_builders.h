@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the module builds the meta-object of each of its interfaces: one cache per interface, the
 // build itself written once. Private to the module.
 #ifndef VELMORA_BINDING_PRIVATE_META_BUILDERS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The module object: alive while the module is loaded, built by the module's start-up from its
 // registration list. Every registration function returns its address. Private to the module.
 #ifndef VELMORA_BINDING_PRIVATE_MODULE_OBJECT_H_

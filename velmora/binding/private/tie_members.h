@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registration function of a tie of the module, written once for every tie line of the
 // catalogue; the tie itself and its creation function are public (velmora/binding/tie.h).
 // Private to the module.

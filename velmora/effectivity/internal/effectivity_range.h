@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one rule by which the date-interval and serial elements report their bounds. Private to
 // the module.
 #ifndef VELMORA_EFFECTIVITY_INTERNAL_EFFECTIVITY_RANGE_H_

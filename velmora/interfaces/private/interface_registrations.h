@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registration function of each interface of the catalogue: it enters the interface's IID and
 // meta-object in the runtime's dictionary. Private to the module; the module's start-up lists them.
 #ifndef VELMORA_INTERFACES_PRIVATE_INTERFACE_REGISTRATIONS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The record handling shared by the applicative data mapping's store and locate operations:
 // building its tables, making the key text of an identifier, finding the record of a key text
 // and adding a new record without ever losing or leaking it. Records are found by their key

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVBaseUnknown: reference counting, the base's answers to the identity questions, and the
 // runtime's default query path.
 #include "velmora/platform/runtime/base_unknown.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVBaseUnknown: the reference-counted base of every interface and implementation class of the
 // object-model runtime. Its 16 virtual operations open the operation table of every class, in a
 // fixed slot order; an interface's own operations follow from slot 16 on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the base object: queries answered by the object itself, through direct and tie
 // bindings and by name, and reference counts during destruction.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVBaseUnknown_var: the base handle's reference ownership, casts and comparisons.
 #include "velmora/platform/runtime/base_unknown_var.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVBaseUnknown_var: the handle that every interface handle class derives from. It holds one
 // interface pointer and owns one reference on it; it is null when it holds nothing.
 #ifndef VELMORA_PLATFORM_RUNTIME_BASE_UNKNOWN_VAR_H_

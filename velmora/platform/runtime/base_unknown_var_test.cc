@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the base handle: copies, assignments and moves balance references; null handles
 // and failed casts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The component factory registry and instantiation by name.
 #include "velmora/platform/runtime/components.h"
 

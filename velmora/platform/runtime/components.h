@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Components created by name: a host-side factory registry through which one module obtains an
 // object that another module (or the application) provides, without linking to it.
 #ifndef VELMORA_PLATFORM_RUNTIME_COMPONENTS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of component instantiation by name and interface identifier.
 #include <gtest/gtest.h>
 

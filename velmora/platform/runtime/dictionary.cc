@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dictionary: interface entries, class meta-objects retrieved by name, and the bindings of
 // classes to interfaces.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the dictionary's meta-objects: retrieval by name, concurrent first use, tie
 // meta-objects once per pair, construction without identity refused.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Exit callbacks kept by the runtime until their module runs them.
 #include "velmora/platform/runtime/exit_callback.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // qel::internal::exit_callback: exit functions that a module asks the runtime to keep, and runs
 // at its own unload through `call` with the identifiers it collected.
 #ifndef VELMORA_PLATFORM_RUNTIME_EXIT_CALLBACK_H_

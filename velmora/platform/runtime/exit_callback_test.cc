@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of exit callbacks: each recorded callback runs once.
 #include <gtest/gtest.h>
 

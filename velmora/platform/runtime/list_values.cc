@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The value lists of texts and of object handles.
 #include "velmora/platform/runtime/list_values.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform's value lists: ORVListValORVUnicodeString (of texts) and
 // ORVListValORVBaseUnknown_var (of object handles, each entry owning one reference).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the value lists: texts by value, and object handles owning one reference per entry.
 #include "velmora/platform/runtime/list_values.h"
 #include "velmora/testing/live_objects.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVMetaClass: the recorded identity of a class.
 #include "velmora/platform/runtime/meta_class.h"
 

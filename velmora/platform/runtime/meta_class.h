@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVMetaClass: the runtime's description of one interface, implementation class or tie class:
 // its identifier, name, kind, base meta-object and framework name. Meta-objects belong to the
 // runtime and live until the process ends.

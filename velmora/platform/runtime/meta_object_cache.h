@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVMetaObjectCache: the double-checked build of one class's meta-object, written once for every
 // meta-object of the runtime and of the modules built on it (interfaces, implementation classes,
 // ties, ORVBaseUnknown itself).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the double-checked meta-object build: concurrent first uses build once and all see
 // the one meta-object; a build that fails leaves nothing cached, so a later use builds again.
 #include "velmora/platform/runtime/meta_object_cache.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The object-model runtime's dictionary and binding services: interface entries, class
 // meta-objects retrieved by name, element-to-interface bindings (direct casts and ties), and the
 // query functions that tests and tools use to see what was registered.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The runtime's re-entrant guard over meta-object creation.
 #include "velmora/platform/runtime/om_guard.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // qel::internal::om_guard: the runtime's scoped guard that serialises the first build of every
 // meta-object. It is re-entrant: building a tie's meta-object builds the class's and the
 // interface's under the same guard on the same thread.

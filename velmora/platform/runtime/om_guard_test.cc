@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the runtime's guard: nested acquisition on one thread, exclusion of the others.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVOMModule: loaded modules and the runs of their registration lists.
 #include "velmora/platform/runtime/om_module.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVOMModule: the object a loaded module hands its registration list to. The runtime runs the
 // registration functions of every loaded module on first need: before the first query that asks
 // its dictionary, the first component instantiation, or an explicit ORVRunModuleRegistrations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of module objects: a registration list runs once on first need, skipping nulls, and
 // the list of an unloaded module never runs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Queries on the runtime's registry: the registration log and the dictionary's entries, for
 // tools and tests.
 #include <mutex>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The runtime's dictionary state, the registration runs of loaded modules, and the dictionary
 // path of QueryInterface.
 #include "velmora/platform/runtime/internal/runtime_registry.h"

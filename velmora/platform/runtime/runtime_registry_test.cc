@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the bindings that queries read without a lock: queries on many threads while bindings
 // are made, and what a query sees of a binding made, replaced or disabled before it. Run by the
 // sanitizer build, where a table freed under a reading query is a use-after-free.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tie runtime: tie meta-objects, and the construction, queries, counts and destruction of tie
 // objects on behalf of their classes.
 #include <atomic>

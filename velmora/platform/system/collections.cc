@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The raw collections' members, compiled once for void* and int, and their range error.
 #include "velmora/platform/system/collections.h"
 

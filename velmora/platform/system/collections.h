@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform's raw collections: ORVRawCollPV (of void*) and ORVRawCollint (of int), their
 // common root ORVCollecRoot, the memory-handling modes of RemoveAll and the error thrown for a
 // position outside a collection.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the raw collections ORVRawCollPV and ORVRawCollint and of their range error.
 #include "velmora/platform/system/collections.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The COM-style base types shared by the runtime, the module and its callers: HRESULT and its
 // values, GUID, and the opaque types that appear in the base object's operation table.
 // On Windows GUID and the result codes come from the two system headers that define only them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the base types as callers see them: the result codes and their values, the layout and
 // comparison of GUID, and, on Windows, that they are the system's own types while none of the
 // general macros of <windows.h> comes along with them.

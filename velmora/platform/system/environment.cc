@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The environment services. On POSIX systems the C library's getenv reads the process
 // environment itself. On Windows the C runtime keeps a copy of its own, taken at start-up and
 // kept up to date only by its own calls: a host that sets a variable with SetEnvironmentVariable

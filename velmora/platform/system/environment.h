@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform's access to the process environment.
 //
 // Reading while another thread sets or unsets a variable is not safe on every system: set the

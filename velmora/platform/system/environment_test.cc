@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the environment services against variables set and unset by the test itself.
 #include "velmora/platform/system/environment.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file services' system calls on POSIX systems.
 #if !defined(_WIN32)
 #include <fcntl.h>

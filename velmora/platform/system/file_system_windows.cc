@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file services' system calls on Windows. Paths are UTF-8 and go to the wide calls, past the
 // 260-character limit where needed; files are opened shared for reading, writing and deleting, so
 // that a table can be replaced or deleted while a reader holds it open, as on POSIX systems; and

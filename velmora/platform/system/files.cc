@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file services: the process-wide table of open files and the path operations. What
 // differs between systems sits in internal/file_system.h, and nowhere else.
 #include "velmora/platform/system/files.h"

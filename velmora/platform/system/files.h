@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform's file services: text files read or written line by line through a handle, and
 // deleting, renaming and testing files by path.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the file services, each in a fresh temporary folder: lines written and read back
 // byte for byte, long lines read in pieces, the sense of ORVFEof, bad handles, delete and
 // rename, UTF-8 and long paths, the error numbers, files that a reader holds open, what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Registry form of identifiers.
 #include "velmora/platform/system/guid_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Registry form of identifiers: "{1D321DA1-F3AE-41AC-8A54-D110D0579EF7}".
 #ifndef VELMORA_PLATFORM_SYSTEM_GUID_TEXT_H_
 #define VELMORA_PLATFORM_SYSTEM_GUID_TEXT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of the registry form of identifiers: round trip, case, and the texts refused.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVHashTable and ORVHashCodeIter over the open-addressing index, whose entries lie in bucket
 // order: the iterators and both walks go through the entries in array order.
 #include "velmora/platform/system/hash_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVHashTable, the platform's hash table of untyped element pointers, and ORVHashCodeIter,
 // its iterator.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of ORVHashTable and ORVHashCodeIter: a million elements through insert, locate and
 // remove with consistent statistics, the three walks, duplicates, copies, moves and equality.
 #include "velmora/platform/system/hash_table.h"

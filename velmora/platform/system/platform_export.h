@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Export macro of the platform stand-in library: the host's object-model runtime and system
 // services. Everything the platform offers its users carries ORV_PLATFORM_API; the rest stays
 // hidden in the shared library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVSysSimpleHashTable over the ordered index: a probing hash index whose elements also keep
 // their order of insertion.
 #include "velmora/platform/system/simple_hash_table.h"

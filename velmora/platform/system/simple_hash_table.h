@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVSysSimpleHashTable: the platform's hash table of untyped element pointers that remembers
 // the order of insertion.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of ORVSysSimpleHashTable: insertion order kept across removals (checked against a
 // plain model), positional access, duplicates, and a million elements.
 #include "velmora/platform/system/simple_hash_table.h"

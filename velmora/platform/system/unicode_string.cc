@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ORVUnicodeString: the platform's text value, held as the bytes it was given.
 #include "velmora/platform/system/unicode_string.h"
 

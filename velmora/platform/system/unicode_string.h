@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform's text value: ORVUnicodeString, and the error it throws for a position outside
 // the text.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Tests of ORVUnicodeString: byte-exact texts, positions in bytes, search and replace, equality,
 // order and hash, number conversions and range errors.
 #include "velmora/platform/system/unicode_string.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text files written under a temporary name beside their final one and renamed into place only
 // once they are whole and on the disk, so that readers of the final name never meet a torn
 // file, and nothing is ever written through a name that existed before.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // IFCMappingData (private to the module): one record of the versioning table, tying a source
 // element's identifier and its modification date to the identifier of the target object made
 // from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading one whole line of a text file opened with ORVFOpen, up to a length limit.
 #ifndef VELMORA_VERSIONING_INTERNAL_LINE_READER_H_
 #define VELMORA_VERSIONING_INTERNAL_LINE_READER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RecordArena: the memory of the records read from the table file, cut out of large blocks
 // one after the other and given back all at once when the table goes.
 #ifndef VELMORA_VERSIONING_INTERNAL_RECORD_ARENA_H_

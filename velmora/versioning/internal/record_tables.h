@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RecordTables: the versioning table's two indexes over one set of records, one by SourceID and
 // one by TargetID, with their hash and compare functions. It places a record so that it is the
 // only one with its SourceID and the only one with its TargetID, takes records out of both

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One line of the versioning table file: SourceID + "    " + ModificationDate + "    " +
 // TargetID + "\n", fields neither quoted nor escaped.
 #ifndef VELMORA_VERSIONING_INTERNAL_TABLE_LINE_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the versioning table files go: the directory named by "ORVTemp", the file names built
 // by plain concatenation, the test that keeps a per-element file inside that directory, and the
 // names of the files that stand beside a table file: its recovery file and its temporary files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // File names that Windows does not take as names of files: the reserved device names and the
 // names that open a stream of another file or that it refuses or alters. A per-element table file
 // named so would write to a device or to a hidden stream, or nowhere, while the table counts it

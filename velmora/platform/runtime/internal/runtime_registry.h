@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Process-wide state of the object-model runtime: the dictionary of meta-objects, interface
 // entries and bindings, the loaded modules and the registration log. Private to the platform.
 #ifndef VELMORA_PLATFORM_RUNTIME_INTERNAL_RUNTIME_REGISTRY_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The calls of the file services that differ between systems, one implementation per system
 // (file_system_posix.cc, file_system_windows.cc). Paths are narrow text; failures answer an errno
 // value, never 0.

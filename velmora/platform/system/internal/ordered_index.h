@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The index behind ORVSysSimpleHashTable (not installed): a hash index that also keeps the
 // order of insertion.
 //

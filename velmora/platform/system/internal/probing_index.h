@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The open-addressing index behind ORVHashTable (not installed).
 //
 // One array of 12-byte entries {hash, element} holds the elements themselves, so that a look-up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Windows only: the platform's narrow text is UTF-8, the system's wide calls take UTF-16; these
 // two conversions are the only way between them.
 #ifndef VELMORA_PLATFORM_SYSTEM_INTERNAL_WINDOWS_TEXT_H_

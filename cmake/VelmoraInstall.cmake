@@ -17,8 +17,10 @@ endif()
 
 # The licence under which the package is shipped, named by both package descriptions below.
 set(VELMORA_LICENSE "Apache-2.0")
-install(FILES LICENSE README.md CHANGELOG.md SECURITY.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-set(VELMORA_LICENSE_FILE ${CMAKE_INSTALL_DOCDIR}/LICENSE)
+# Named for Velmora also inside a parent project, whose CMAKE_INSTALL_DOCDIR names the parent.
+set(VELMORA_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/Velmora)
+install(FILES LICENSE README.md CHANGELOG.md SECURITY.md DESTINATION ${VELMORA_DOC_DIR})
+set(VELMORA_LICENSE_FILE ${VELMORA_DOC_DIR}/LICENSE)
 
 # Each library installs the public headers its folders declare.
 install(TARGETS velmora_platform Velmora EXPORT VelmoraTargets

@@ -137,6 +137,7 @@ CODE
 cat >"$work/subproject/add/CMakeLists.txt" <<CODE
 cmake_minimum_required(VERSION 3.25)
 project(AddSubdirectoryParent LANGUAGES CXX)
+include(GNUInstallDirs)
 add_subdirectory("$source_dir" velmora)
 if(TARGET velmora OR TARGET runtime_test)
   message(FATAL_ERROR "the parent project gets the tool or tests")
@@ -179,6 +180,14 @@ cmake --build "$work/add/build" --parallel 8 >/dev/null
 cmake --install "$work/add/build" --prefix "$work/add/install" >/dev/null
 installed=$(cd "$work/add/install" && find . -type f | sort)
 [ "$installed" = "./bin/app" ] || { printf 'check-package: the parent installed Velmora files:\n%s\n' "$installed" >&2; exit 1; }
+# A parent that asks for them installs the libraries, the package and the licence, no tool.
+cmake "$work/add/build" -DVELMORA_INSTALL=ON >/dev/null
+cmake --build "$work/add/build" --parallel 8 >/dev/null
+cmake --install "$work/add/build" --prefix "$work/add/install-velmora" >/dev/null
+for file in share/doc/Velmora/LICENSE lib/cmake/Velmora/VelmoraConfig.cmake include/velmora/velmora.h; do
+  [ -f "$work/add/install-velmora/$file" ] || { echo "check-package: VELMORA_INSTALL installs no $file" >&2; exit 1; }
+done
+[ ! -e "$work/add/install-velmora/bin/velmora" ] || { echo "check-package: the parent installed the tool" >&2; exit 1; }
 cmake -S "$work/fetch" -B "$work/fetch/build" -G Ninja >/dev/null
 CODE
 # The files of both libraries' Debian packages, and the same folders under /usr/local, each

@@ -81,6 +81,13 @@ header="$(dirname "$0")/../velmora/velmora_c.h"
 for function in $(sed -nE 's/^VELMORA_C_API [a-z0-9_]+\*? (velmora_[a-z_]+)\(.*/\1/p' "$header"); do
   grep -qx "$function" <<<"$symbols" || { echo "$module: C function not exported: $function"; fail=1; }
 done
+# On Windows, every name of Velmora.def (from which the MSVC import library is made) is one
+# the DLL exports.
+if [ -f "$build/lib/Velmora.def" ]; then
+  for name in $(awk '/^EXPORTS/ {names = 1; next} names {print $1}' "$build/lib/Velmora.def"); do
+    grep -qx "$name" <<<"$symbols" || { echo "$module: Velmora.def names $name, which the DLL does not export"; fail=1; }
+  done
+fi
 # Members added to the public surface on purpose.
 for added in "ORVDataExchangeReport::HasReportComponent() const"; do
   grep -qxF "$added" <<<"$demangled" || { echo "missing export: $added"; fail=1; }

@@ -1,5 +1,6 @@
 /* SPDX-License-Identifier: Apache-2.0 */
-/* The module's C surface: the versioning mapping, the applicative data mapping's input
+/** @file
+   The module's C surface: the versioning mapping, the applicative data mapping's input
    identifiers and the exchange report front, callable the same way from every compiler and
    language (C, MSVC-built programs, Python ctypes, C# P/Invoke).
 
@@ -14,7 +15,8 @@
      the caller's own free; an out argument is written only when the function says so;
    - objects of the applicative data mapping are opaque pointers that the caller owns.
    No C++ exception leaves any of these functions. Like the classes behind them, they keep
-   process-wide state and are used by one thread at a time. */
+   process-wide state and are used by one thread at a time. The page "The C surface" of the
+   documentation shows it used from C and from Python. */
 #ifndef VELMORA_VELMORA_C_H_
 #define VELMORA_VELMORA_C_H_
 
@@ -35,15 +37,11 @@
 extern "C" {
 #endif
 
-/** @name Result codes
-    The module's results, as 32-bit signed integers. */
-/**@{*/
-#define VELMORA_S_OK ((int32_t)0)
-#define VELMORA_S_FALSE ((int32_t)1)
-#define VELMORA_E_FAIL ((int32_t)0x80004005)
-#define VELMORA_E_INVALIDARG ((int32_t)0x80070057)
-#define VELMORA_E_OUTOFMEMORY ((int32_t)0x8007000E)
-/**@}*/
+#define VELMORA_S_OK ((int32_t)0)                   /**< success, or a value reported */
+#define VELMORA_S_FALSE ((int32_t)1)                /**< no value, found but outdated, or refused */
+#define VELMORA_E_FAIL ((int32_t)0x80004005)        /**< failure */
+#define VELMORA_E_INVALIDARG ((int32_t)0x80070057)  /**< an argument refused; nothing changed */
+#define VELMORA_E_OUTOFMEMORY ((int32_t)0x8007000E) /**< no memory for the answer */
 
 /** The longest text accepted, in bytes (1 MiB): the longest line of the table file. */
 #define VELMORA_MAX_TEXT_BYTES 1048576

@@ -114,5 +114,3 @@ ORVRawCollint ToCollection(const int32_t* values, std::int32_t count) {
 
 }  // namespace c_api
 }  // namespace velmora
-
-extern "C" void velmora_free(void* memory) { std::free(memory); }

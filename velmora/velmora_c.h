@@ -114,11 +114,11 @@ VELMORA_C_API int32_t velmora_mapping_create(void);
 VELMORA_C_API void velmora_mapping_delete(void);
 /** Stores for input_id: primary (primary_count entries) becomes its first list, even when empty;
     secondary becomes its second list when it holds at least one entry; objects (object_count
-    entries, null ones kept) become its objects. A null primary or secondary leaves that list as
-    it was; a null objects with object_count 0 empties the objects. What is stored for an entity
-    with an old identifier lands under the old identifier too. VELMORA_S_OK; VELMORA_E_FAIL when
-    the record could not be kept; VELMORA_E_INVALIDARG for a negative count or a null array with
-    a positive count. */
+    entries, null ones kept) become its objects, even when empty. A null primary, secondary or
+    objects leaves that part as it was. What is stored for an entity with an old identifier
+    lands under the old identifier too (with a null objects, the old identifier receives the
+    entity's objects). VELMORA_S_OK; VELMORA_E_FAIL when the record could not be kept;
+    VELMORA_E_INVALIDARG for a negative count or a null array with a positive count. */
 VELMORA_C_API int32_t velmora_mapping_store(int32_t input_id, const int32_t* primary, int32_t primary_count,
                                             const int32_t* secondary, int32_t secondary_count, void* const* objects,
                                             int32_t object_count);
@@ -126,8 +126,8 @@ VELMORA_C_API int32_t velmora_mapping_store(int32_t input_id, const int32_t* pri
     to old identifiers. VELMORA_S_OK or VELMORA_E_FAIL. */
 VELMORA_C_API int32_t velmora_mapping_store_object(int32_t input_id, void* object);
 /** Records old_id as the old identifier of the modified entity entity: everything stored for
-    entity from now on lands under old_id too. VELMORA_S_OK; VELMORA_E_INVALIDARG for an entity
-    that would become its own old identifier, directly or through others. */
+    entity from now on lands under old_id too, and further along old_id's own old identifier; a
+    chain that comes back to an identifier already on it stops there. VELMORA_S_OK. */
 VELMORA_C_API int32_t velmora_mapping_add_old_id(int32_t entity, int32_t old_id);
 /** The old identifier of entity, 0 when it has none; 0 without a mapping. */
 VELMORA_C_API int32_t velmora_mapping_old_id(int32_t entity);

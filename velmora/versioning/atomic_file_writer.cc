@@ -56,14 +56,15 @@ AtomicFileWriter::~AtomicFileWriter() {
   }
 }
 
-bool AtomicFileWriter::Open(const std::string& finalPath) {
+int AtomicFileWriter::Open(const std::string& finalPath) {
   if (IsOpen()) Abandon();
   current_.finalPath = finalPath;
   failed_ = false;
   unsigned int opened = 0;
-  if (CreateTemporary(finalPath, opened, current_.temporaryPath, current_.leftovers) != 0) return false;
+  const int created = CreateTemporary(finalPath, opened, current_.temporaryPath, current_.leftovers);
+  if (created != 0) return created;
   handle_ = opened;
-  return true;
+  return 0;
 }
 
 void AtomicFileWriter::Write(const std::string& text) {

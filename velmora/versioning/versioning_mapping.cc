@@ -50,7 +50,8 @@ int ORVMOVRVersioningMapping::IFCMappingData_Compare_TargetID(void* stored, void
   return RecordTables::CompareByTarget(stored, probe);
 }
 
-ORVMOVRVersioningMapping::ORVMOVRVersioningMapping() : _FileHandle(0), _StoreState(kStateUnknown) {}
+ORVMOVRVersioningMapping::ORVMOVRVersioningMapping()
+    : _FileHandle(0), _StoreState(kStateUnknown), _LastCloseResult(S_OK) {}
 
 ORVMOVRVersioningMapping::~ORVMOVRVersioningMapping() {
   DeleteTables();

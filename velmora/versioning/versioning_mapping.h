@@ -118,6 +118,11 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // the disk together. Once every file is in place, the recovery files of the names written are removed (also when no
   // record was written).
   void CloseVersioningTable(const ORVUnicodeString& name, unsigned char perElementFiles);
+  // The outcome of the last CloseVersioningTable: S_OK when it wrote every file it had to (also
+  // when it had none to write), otherwise the failure, an errno value as the system reports it
+  // (ENOSPC for a full disk, EROFS for a read-only directory, ENOENT for a missing directory,
+  // ...). S_OK before the first close.
+  HRESULT GetLastCloseResult() const;
 
  private:
   ORVMOVRVersioningMapping();
@@ -148,6 +153,8 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // -1 nothing known or the last element looked up was not found; 1 it was found outdated;
   // 0 it was found up to date (the only state that refuses a store).
   std::int32_t _StoreState;
+  // What the last CloseVersioningTable achieved (GetLastCloseResult).
+  HRESULT _LastCloseResult;
 };
 
 #endif  // VELMORA_VERSIONING_VERSIONING_MAPPING_H_

@@ -161,8 +161,9 @@ HRESULT ReadTable(const ORVUnicodeString& name, RecordTables* tables, unsigned i
 
 // Writes the element records (and their linked representation records under the lifecycle
 // flag) to the table file of name, or each to its own file, then, once the new table is whole,
-// removes the recovery files that it replaces.
-void WriteTable(const ORVUnicodeString& name, bool perElement, const RecordTables& tables, unsigned int& handle) {
+// removes the recovery files that it replaces. S_OK when every file was written, else the first
+// failure.
+HRESULT WriteTable(const ORVUnicodeString& name, bool perElement, const RecordTables& tables, unsigned int& handle) {
   const std::string directory = TableDirectory("E:/");
   const bool withRepresentations = velmora::binding::LifecycleWithShapeRepFlag() != 0;
   const std::string tablePath = TableFilePath(directory, name.ConvertToChar());
@@ -171,6 +172,7 @@ void WriteTable(const ORVUnicodeString& name, bool perElement, const RecordTable
   // Whether every element record that has a file of its own got it; only then is the new table
   // whole, and the reader's recovery files can go.
   bool complete = true;
+  int failure = 0;
   std::vector<std::string> elementPaths;
   std::string lines;
   for (int i = 0; i < size; ++i) {
@@ -181,20 +183,24 @@ void WriteTable(const ORVUnicodeString& name, bool perElement, const RecordTable
       // the file elsewhere, and so would a file name that the system routes to a device or a
       // stream, so each counts as a file that cannot be opened.
       const ORVUnicodeString sourceId(record->SourceID().text);
-      if (!IsPlainNamePart(sourceId)) continue;
       std::string elementPath = TableFilePath(directory, (name + sourceId).ConvertToChar());
-      if (!NamesAFileHere(elementPath)) continue;
+      if (!IsPlainNamePart(sourceId) || !NamesAFileHere(elementPath)) {
+        if (failure == 0) failure = EINVAL;
+        continue;
+      }
       elementPaths.push_back(std::move(elementPath));
-      file.Open(elementPaths.back());
+      const int opened = file.Open(elementPaths.back());
+      if (opened != 0 && failure == 0) failure = opened;
     } else if (!file.IsOpen()) {
       // Opened at the first element record, so a table without one leaves no file behind.
-      file.Open(tablePath);
+      const int opened = file.Open(tablePath);
+      if (opened != 0 && failure == 0) failure = opened;
     }
     if (!file.IsOpen()) {
       complete = false;
       // A table file opened at a later record would lack this one, and replace the older table
       // with less than the whole table: none is written.
-      if (!perElement) return;
+      if (!perElement) return static_cast<HRESULT>(failure);
       continue;
     }
     AppendTableLine(lines, record->SourceID().View(), record->ModificationDate(), record->TargetID().View());
@@ -211,9 +217,10 @@ void WriteTable(const ORVUnicodeString& name, bool perElement, const RecordTable
     file.Write(lines);
     complete = file.Commit();
   }
-  if (!complete) return;
+  if (!complete) return static_cast<HRESULT>(failure != 0 ? failure : EIO);
   RemoveRecovery(tablePath);
   for (const std::string& path : elementPaths) RemoveRecovery(path);
+  return static_cast<HRESULT>(failure);
 }
 
 }  // namespace
@@ -235,6 +242,13 @@ void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name
   if (_Tables == nullptr) return;
   const RecordTables& tables = *_Tables;
   std::printf("\n\n --------------------->>>   Nb ELEMS in the VERSIONING MAPPING TABLE = %d \n\n", tables.Size());
-  WithoutException([&] { WriteTable(name, perElementFiles == 1, tables, _FileHandle); });
+  HRESULT result = E_FAIL;
+  // An allocation that fails anywhere fails the close.
+  if (!WithoutException([&] { result = WriteTable(name, perElementFiles == 1, tables, _FileHandle); })) {
+    result = ENOMEM;
+  }
+  _LastCloseResult = result;
   _FileHandle = 0;
 }
+
+HRESULT ORVMOVRVersioningMapping::GetLastCloseResult() const { return _LastCloseResult; }

@@ -27,9 +27,10 @@ class AtomicFileWriter {
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-  // Creates a temporary file for finalPath and opens it. False, nothing open and nothing left
-  // behind, when none can be created. A file already open is abandoned first.
-  bool Open(const std::string& finalPath);
+  // Creates a temporary file for finalPath and opens it. 0; else the failure (an errno value),
+  // nothing open and nothing left behind, when none can be created. A file already open is
+  // abandoned first.
+  int Open(const std::string& finalPath);
   bool IsOpen() const { return handle_ != 0; }
   // Writes text to the open file. A failed write is remembered: the file will not be committed.
   void Write(const std::string& text);

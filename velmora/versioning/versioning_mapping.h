@@ -29,6 +29,7 @@
 namespace velmora {
 namespace versioning {
 class RecordTables;
+class TableExchange;
 }  // namespace versioning
 }  // namespace velmora
 
@@ -138,6 +139,9 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
 
   // Frees every record of the tables, each once, and deletes the tables.
   static void DeleteTables();
+  // Ends the exchange of table files in progress, if any: its locks are dropped, and what it
+  // read is forgotten (recovery files that a close did not remove stay for the next exchange).
+  void EndExchange();
 
   static ORVMOVRVersioningMapping* _Instance;
   // The two indexes over the records, null until the first CreateInstance and after
@@ -155,6 +159,9 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   std::int32_t _StoreState;
   // What the last CloseVersioningTable achieved (GetLastCloseResult).
   HRESULT _LastCloseResult;
+  // The exchange of table files in progress (its locks, its reads), from the first read or close
+  // to the end of the close; null between exchanges.
+  velmora::versioning::TableExchange* _Exchange;
 };
 
 #endif  // VELMORA_VERSIONING_VERSIONING_MAPPING_H_

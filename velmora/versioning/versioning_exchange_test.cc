@@ -80,7 +80,9 @@ TEST_F(VersioningTableTest, ReadThatCannotOpenLeavesTheDeadExchangesRecoveryFile
     SCOPED_TRACE(c.name);
     mapping_ = ORVMOVRVersioningMapping::CreateInstance();
     WriteFile("table.txt.recovery", kOld);
-    if (c.folder) ASSERT_TRUE(std::filesystem::create_directory(PathOf("table.txt")));
+    if (c.folder) {
+      ASSERT_TRUE(std::filesystem::create_directory(PathOf("table.txt")));
+    }
     Store({"U", "D", "TU"});
     struct rlimit before;
     ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &before));

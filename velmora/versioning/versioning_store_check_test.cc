@@ -60,11 +60,15 @@ TEST_P(StoreCheckTest, KeepsInMemoryWhatWouldNotReadBackAndLeavesItOutOfTheFile)
   EXPECT_TRUE(Holds(r));
   Close("stored");
   EXPECT_EQ(c.readsBack ? S_OK : EILSEQ, mapping_->GetLastCloseResult());
-  if (!c.readsBack) EXPECT_EQ(LineOf({"K", "DK", "TK"}), ReadFile("stored.txt")) << "left out of the file";
+  if (!c.readsBack) {
+    EXPECT_EQ(LineOf({"K", "DK", "TK"}), ReadFile("stored.txt")) << "left out of the file";
+  }
   mapping_ = ORVMOVRVersioningMapping::CreateInstance();
   ASSERT_EQ(0, Read("stored"));
   EXPECT_EQ(c.readsBack, HasTarget(r.target));
-  if (c.readsBack) EXPECT_TRUE(Holds(r));
+  if (c.readsBack) {
+    EXPECT_TRUE(Holds(r));
+  }
   EXPECT_TRUE(Holds({"K", "DK", "TK"}));
 
   mapping_ = ORVMOVRVersioningMapping::CreateInstance();
@@ -78,7 +82,9 @@ TEST_P(StoreCheckTest, KeepsInMemoryWhatWouldNotReadBackAndLeavesItOutOfTheFile)
   // A table whose only record was left out has no file at all.
   EXPECT_EQ(c.replaceReadsBack ? 0 : ENOENT, Read("replaced"));
   EXPECT_EQ(c.replaceReadsBack, HasTarget(r.target));
-  if (c.replaceReadsBack) EXPECT_TRUE(Holds({r.source, "D", r.target}));
+  if (c.replaceReadsBack) {
+    EXPECT_TRUE(Holds({r.source, "D", r.target}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StoreCheckTest, ::testing::ValuesIn(Cases()),

@@ -341,7 +341,9 @@ TEST_P(BadFileTest, LeavesNothingLostAndNothingWrittenElsewhere) {
     EXPECT_EQ(c.readFails, result != 0) << "result " << result;
   }
   // A close after a failed read writes nothing and reports the read's failure.
-  if (c.step == Step::kReadThenClose) EXPECT_EQ(c.readFails ? result : S_OK, closeResult_);
+  if (c.step == Step::kReadThenClose) {
+    EXPECT_EQ(c.readFails ? result : S_OK, closeResult_);
+  }
   std::vector<std::string> held;
   for (const Record& record : c.held) held.push_back(record.source);
   EXPECT_EQ(held, SourceIds());

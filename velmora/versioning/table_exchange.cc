@@ -16,10 +16,6 @@ namespace {
 // The longest pause between two tries of a lock that another exchange holds.
 constexpr std::chrono::milliseconds kLongestPause{50};
 
-bool Holds(const std::vector<std::uint64_t>& held, std::uint64_t offset) {
-  return std::find(held.begin(), held.end(), offset) != held.end();
-}
-
 }  // namespace
 
 TableExchange::TableExchange() : number_(durable_files::UnpredictableNumber()) {}
@@ -56,11 +52,12 @@ int TableExchange::TryTake(const std::string& path, bool& taken) {
   DirectoryLock* lock = LockOf(path, failure);
   if (lock == nullptr) return failure;
   const std::uint64_t offset = NameLockOffset(path);
-  if (Holds(lock->held, offset)) return 0;
+  if (lock->held.count(offset) != 0) return 0;
+  // Room made first: once taken, the lock is recorded without anything left to fail.
   lock->held.reserve(lock->held.size() + 1);
   const int locked = lock->file.TryLock(offset);
   if (locked != 0) return locked;
-  lock->held.push_back(offset);
+  lock->held.insert(offset);
   taken = true;
   return 0;
 }
@@ -70,10 +67,7 @@ void TableExchange::GiveBack(const std::string& path) {
   if (found == directories_.end()) return;
   DirectoryLock& lock = *found->second;
   const std::uint64_t offset = NameLockOffset(path);
-  const auto held = std::find(lock.held.begin(), lock.held.end(), offset);
-  if (held == lock.held.end()) return;
-  lock.file.Unlock(offset);
-  lock.held.erase(held);
+  if (lock.held.erase(offset) != 0) lock.file.Unlock(offset);
 }
 
 int TableExchange::ReadFailure(const std::string& path) const {
@@ -96,9 +90,10 @@ void TableExchange::RemoveDeadTemporaries(const std::string& path, const std::st
   const std::string directory = DirectoryOf(path);
   std::vector<std::string> entries;
   if (durable_files::ListFolder(directory, entries) != 0) return;
+  const std::string shortBase = TemporaryShortBase(tableName);
   for (const std::string& entry : entries) {
     std::uint64_t exchange = 0;
-    if (!IsTemporaryOf(entry, tableName, exchange)) continue;
+    if (!IsTemporaryOf(entry, tableName, shortBase, exchange)) continue;
     // The byte of a living exchange is held; one that can be taken belongs to an exchange that
     // died, and its files are debris.
     const std::uint64_t offset = ExchangeLockOffset(exchange);

@@ -79,10 +79,13 @@ BesideNames TemporaryNames(const std::string& path, const std::string& tableName
   std::snprintf(digits, sizeof(digits), ".%016llx%08lx", static_cast<unsigned long long>(exchange),
                 static_cast<unsigned long>(count));
   const std::string ending = std::string(digits) + kTemporarySuffix;
-  return BesideNames{path + ending, DirectoryOf(path) + kShortPrefix + ShortHash(tableName) + ending};
+  return BesideNames{path + ending, DirectoryOf(path) + TemporaryShortBase(tableName) + ending};
 }
 
-bool IsTemporaryOf(std::string_view entry, const std::string& tableName, std::uint64_t& exchange) {
+std::string TemporaryShortBase(const std::string& tableName) { return kShortPrefix + ShortHash(tableName); }
+
+bool IsTemporaryOf(std::string_view entry, const std::string& tableName, const std::string& shortBase,
+                   std::uint64_t& exchange) {
   const std::size_t ending = kTemporaryDigits + 1 + std::strlen(kTemporarySuffix);
   if (entry.size() <= ending || entry.substr(entry.size() - std::strlen(kTemporarySuffix)) != kTemporarySuffix) {
     return false;
@@ -91,7 +94,7 @@ bool IsTemporaryOf(std::string_view entry, const std::string& tableName, std::ui
   const std::string_view digits = entry.substr(base.size() + 1, kTemporaryDigits);
   if (entry[base.size()] != '.' || !IsHex(digits)) return false;
   const bool longForm = base.substr(0, tableName.size()) == tableName;
-  const bool shortForm = base == kShortPrefix + ShortHash(tableName);
+  const bool shortForm = base == shortBase;
   if (!longForm && !shortForm) return false;
   exchange = std::strtoull(std::string(digits.substr(0, 16)).c_str(), nullptr, 16);
   return true;

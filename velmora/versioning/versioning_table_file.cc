@@ -35,7 +35,9 @@ HRESULT ORVMOVRVersioningMapping::CreateVersioningTable(const ORVUnicodeString& 
 void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name, unsigned char perElementFiles) {
   _FileHandle = 0;
   if (_Tables == nullptr) {
+    // No tables (their construction failed): nothing could be written.
     EndExchange();
+    _LastCloseResult = E_FAIL;
     return;
   }
   const RecordTables& tables = *_Tables;

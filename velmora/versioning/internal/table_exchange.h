@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "velmora/durable_files/durable_files.h"
@@ -72,7 +73,7 @@ class TableExchange {
   // byte held in it.
   struct DirectoryLock {
     durable_files::LockFile file;
-    std::vector<std::uint64_t> held;  // names' positions held, besides the exchange's own
+    std::unordered_set<std::uint64_t> held;  // names' positions held, besides the exchange's own
   };
 
   // The lock of the directory of path, opened (and the exchange's byte taken) on first use;

@@ -54,10 +54,14 @@ BesideNames RecoveryNames(const std::string& tablePath);
 BesideNames TemporaryNames(const std::string& path, const std::string& tableName, std::uint64_t exchange,
                            std::uint32_t count);
 
+// The start of the short form of tableName's temporary names: "velmora-" + 32 hexadecimal digits.
+std::string TemporaryShortBase(const std::string& tableName);
+
 // What a directory entry's name tells when it is a temporary of tableName's files: true, with
 // the number of the exchange that made it, for a long form whose file name starts with
-// tableName and for a short form made from tableName.
-bool IsTemporaryOf(std::string_view entry, const std::string& tableName, std::uint64_t& exchange);
+// tableName and for a short form starting with shortBase (TemporaryShortBase of tableName).
+bool IsTemporaryOf(std::string_view entry, const std::string& tableName, const std::string& shortBase,
+                   std::uint64_t& exchange);
 
 // The lock file of the directory of the table file at path: DirectoryOf(path) + "velmora.lock".
 std::string LockFilePath(const std::string& path);

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "velmora/versioning/internal/table_exchange.h"
@@ -146,6 +147,37 @@ TEST_F(ConcurrencyTest, ExchangeThatWaitsTooLongIsRefusedAndWritesNothing) {
   mapping_ = ORVMOVRVersioningMapping::CreateInstance();
   EXPECT_EQ(0, Read(kName));
   EXPECT_TRUE(Holds({"S", "D1", "T1"}));
+}
+
+// Exchanges killed while they write thousands of per-element files leave temporary files; the
+// next per-element close of the table removes every one of them, whichever element names it
+// writes itself.
+TEST_F(ConcurrencyTest, KilledPerElementWritesLeaveNoTemporaryAfterTheNextClose) {
+  constexpr int kRecords = 3000;
+  int leftBehind = 0;
+  for (int kill = 0; kill < 10; ++kill) {
+    SCOPED_TRACE("kill " + std::to_string(kill));
+    const pid_t writer = Start([] {
+      ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
+      for (int i = 0; i < kRecords; ++i) {
+        mapping->StoreElementInVersioningTable(Numbered("S", i).c_str(), "D", Numbered("T", i).c_str());
+      }
+      for (;;) mapping->CloseVersioningTable("P", 1);
+      return true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * kill));
+    ::kill(writer, SIGKILL);
+    waitpid(writer, nullptr, 0);
+    for (const std::string& name : Tree()) leftBehind += name.find(".tmp") != std::string::npos ? 1 : 0;
+
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    Store({"Z", "D", "TZ"});
+    Close("P", 1);
+    EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+    for (const std::string& name : Tree()) EXPECT_EQ(std::string::npos, name.find(".tmp")) << name;
+  }
+  // The kills fell while temporaries were there, or the test shows nothing.
+  EXPECT_GT(leftBehind, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "velmora/durable_files/durable_files.h"
 
@@ -172,18 +173,16 @@ int SyncFolder(const std::string& folder) {
 
 int ListFolder(const std::string& folder, std::vector<std::string>& names) {
   names.clear();
-  DIR* directory = opendir(FolderText(folder));
+  // Closed however the listing ends, also when a name cannot be kept for want of memory.
+  const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(FolderText(folder)), closedir);
   if (directory == nullptr) return Failure();
   for (;;) {
     errno = 0;
-    const dirent* entry = readdir(directory);
-    if (entry == nullptr) break;
+    const dirent* entry = readdir(directory.get());
+    if (entry == nullptr) return errno;
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     names.emplace_back(entry->d_name);
   }
-  const int result = errno;
-  closedir(directory);
-  return result;
 }
 
 int LockFile::Open(const std::string& path) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -376,17 +377,18 @@ int ListFolder(const std::string& folder, std::vector<std::string>& names) {
   if (wide.back() != L'\\') wide.push_back(L'\\');
   wide.push_back(L'*');
   WIN32_FIND_DATAW entry;
-  const HANDLE search = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) {
+  const HANDLE found = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (found == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND ? 0 : ErrnoOf(error);
   }
+  // Closed however the listing ends, also when a name cannot be kept for want of memory.
+  const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> search(found, FindClose);
   do {
     const std::wstring name = entry.cFileName;
     if (name != L"." && name != L"..") names.push_back(ToUtf8(entry.cFileName));
-  } while (FindNextFileW(search, &entry));
+  } while (FindNextFileW(search.get(), &entry));
   const DWORD error = GetLastError();
-  FindClose(search);
   return error == ERROR_NO_MORE_FILES ? 0 : ErrnoOf(error);
 }
 

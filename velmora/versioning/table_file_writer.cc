@@ -172,7 +172,9 @@ void WritePerElementFiles(const std::string& name, const RecordTables& tables, T
                           CloseOutcome& outcome) {
   const std::string directory = TableDirectory("E:/");
   const std::string tablePath = TableFilePath(directory, name.c_str());
-  const int refused = LockFailure(tablePath, exchange);
+  // The table's own name, held against another close of its files; its file is not written, so
+  // a failed read of it keeps nothing from being written.
+  const int refused = exchange.Acquire(tablePath);
   if (refused != 0) return outcome.Incomplete(refused);
   exchange.RemoveDeadTemporaries(tablePath, name);
   const bool withRepresentations = velmora::binding::LifecycleWithShapeRepFlag() != 0;

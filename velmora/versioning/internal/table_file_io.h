@@ -48,7 +48,8 @@ void WriteSingleTable(const std::string& name, const RecordTables& tables, Table
 // temporary name, all put on the disk together, then each renamed into place under its name's
 // lock. A record that cannot have a file of its own (EINVAL), whose line would not read back
 // (EILSEQ), whose file's read failed in this exchange, or whose name another exchange holds
-// (EBUSY) gets none; an older file of that name stays as it was.
+// (EBUSY) gets none; an older file of that name stays as it was. Nothing is written when the
+// lock of name itself cannot be had.
 void WritePerElementFiles(const std::string& name, const RecordTables& tables, TableExchange& exchange,
                           CloseOutcome& outcome);
 

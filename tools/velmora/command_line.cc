@@ -148,6 +148,7 @@ int RunCommandLine(int argc, char** argv) {
       "check", "print every problem of a table file as FILE:LINE: message, then a summary; exit 1 on a problem");
   check->add_option("FILE", request.path, "the table file")->required();
   check->add_flag("--ifc", request.ifc, "element records' target ids must be IFC GlobalIds");
+  AddFormat(*check, request, {"text", "json"});
   CLI::App* diff =
       table->add_subcommand("diff",
                             "print the records added, removed, re-dated and re-targeted from OLD to NEW; exit 1 when a "
@@ -190,7 +191,7 @@ int RunCommandLine(int argc, char** argv) {
   if (chosen == catalog) return RunCatalog(format);
   if (chosen == report) return RunReport(request.messages);
   if (chosen == show) return RunTableShow(request.path, format);
-  if (chosen == check) return RunTableCheck(request.path, request.ifc);
+  if (chosen == check) return RunTableCheck(request.path, request.ifc, format);
   if (chosen == diff) return RunTableDiff(request.path, request.newPath, format);
   if (chosen == demo) return RunDemo(request.keep);
   if (chosen == help) return PrintHelpOf(app, request.helpTopic);

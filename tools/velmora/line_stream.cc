@@ -8,13 +8,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/velmora/system_paths.h"
 #include "velmora/versioning/internal/line_reader.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-
-#include "tools/velmora/wide_text.h"
 #else
 #include <unistd.h>
 #endif
@@ -25,28 +24,11 @@ namespace {
 
 constexpr std::size_t kChunkSize = std::size_t{1} << 16;
 
-std::FILE* OpenForReading(const std::string& path) {
-#if defined(_WIN32)
-  return _wfopen(WideFromUtf8(path).c_str(), L"rb");
-#else
-  return std::fopen(path.c_str(), "rb");
-#endif
-}
-
 long ReadSome(std::FILE* file, char* into, std::size_t size) {
 #if defined(_WIN32)
   return _read(_fileno(file), into, static_cast<unsigned int>(size));
 #else
   return static_cast<long>(read(fileno(file), into, size));
-#endif
-}
-
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-#if defined(_WIN32)
-  return std::filesystem::is_directory(std::filesystem::path(WideFromUtf8(path)), error);
-#else
-  return std::filesystem::is_directory(path, error);
 #endif
 }
 
@@ -61,24 +43,20 @@ LineStream::LineStream(const std::string& path) : path_(path), progress_(path ==
     return;
   }
   // A folder opens for reading on some systems and fails only at the first read.
-  if (IsFolder(path)) {
+  std::error_code unknown;
+  if (std::filesystem::is_directory(PathFromUtf8(path), unknown)) {
     error_ = "cannot open " + path + ": " + std::strerror(EISDIR);
     return;
   }
   errno = 0;
-  file_ = OpenForReading(path);
+  file_ = OpenFile(PathFromUtf8(path), "rb");
   if (file_ == nullptr) {
     const int cause = errno;
     error_ = "cannot open " + path + (cause != 0 ? std::string(": ") + std::strerror(cause) : std::string());
     return;
   }
   ownsFile_ = true;
-  std::error_code unknown;
-#if defined(_WIN32)
-  const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(WideFromUtf8(path)), unknown);
-#else
-  const std::uintmax_t size = std::filesystem::file_size(path, unknown);
-#endif
+  const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), unknown);
   if (!unknown) size_ = size;
 }
 

@@ -250,6 +250,34 @@ TEST_F(TableCheckCommandTest, ReadsStandardInputForADash) {
 }
 #endif
 
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A table too big for the memory the tool may take ends in one line and exit 2, not an abort:
+// run under an address-space limit that the tool starts in but its records do not fit.
+TEST_F(TableCheckCommandTest, RunningOutOfMemoryIsOneLineAndExitTwo) {
+  constexpr int kLimitKb = 100 * 1024;
+  const auto underLimit = [&](const std::string& arguments) {
+    return tool_testing::RunProgram(
+        "/bin/sh", {"-c", "ulimit -v " + std::to_string(kLimitKb) + " && exec \"$0\" " + arguments, VELMORA_TOOL_PATH});
+  };
+  if (underLimit("--version").exitCode != 0) GTEST_SKIP() << "the tool does not start under the limit here";
+  // Two million distinct records: about 200 MB of kept records, in a file of 48 MB.
+  std::string bytes;
+  bytes.reserve(48u << 20);
+  for (int i = 0; i < 2000000; ++i) {
+    const std::string id = std::to_string(10000000 + i);
+    bytes += "s" + id + "    2024-03-01    t" + id + "\n";
+  }
+  const std::string path = Write("big.txt", bytes);
+  for (const char* command : {"check", "diff"}) {
+    SCOPED_TRACE(command);
+    const std::string files = std::string(command) == "diff" ? path + " " + path : path;
+    const ToolRun run = underLimit(std::string("table ") + command + " " + files);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, std::string("velmora table ") + command + ": out of memory\n");
+  }
+}
+#endif
+
 TEST_F(TableCheckCommandTest, AFileThatCannotBeReadIsTrouble) {
   const ToolRun run = Run({"table", "check", File("missing.txt")});
   EXPECT_EQ(run.exitCode, 2);

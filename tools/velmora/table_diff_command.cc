@@ -14,6 +14,7 @@
 #include "tools/velmora/line_stream.h"
 #include "tools/velmora/record_placement.h"
 #include "tools/velmora/table_file.h"
+#include "tools/velmora/table_json.h"
 #include "tools/velmora/text_output.h"
 
 namespace velmora_tool {
@@ -83,7 +84,7 @@ Json RecordJson(const PlacedRecord& record) {
   return Json{{"source_id", record.sourceId()}, {"date", record.date()}, {"target_id", record.targetId()}};
 }
 
-void PrintAsJson(const TableDiff& diff, const std::string& oldPath, const std::string& newPath) {
+Json DiffJson(const TableDiff& diff, const std::string& oldPath, const std::string& newPath) {
   Json added = Json::array();
   Json removed = Json::array();
   Json redated = Json::array();
@@ -100,24 +101,31 @@ void PrintAsJson(const TableDiff& diff, const std::string& oldPath, const std::s
                               {"old_target_id", change.before->targetId()},
                               {"new_target_id", change.after->targetId()}});
   }
-  PrintJson(Json{{"old", oldPath},
-                 {"new", newPath},
-                 {"added", std::move(added)},
-                 {"removed", std::move(removed)},
-                 {"redated", std::move(redated)},
-                 {"retargeted", std::move(retargeted)}},
-            stdout);
+  return Json{{"old", oldPath},
+              {"new", newPath},
+              {"added", std::move(added)},
+              {"removed", std::move(removed)},
+              {"redated", std::move(redated)},
+              {"retargeted", std::move(retargeted)}};
 }
 
-// The records the reader keeps of the file at path; false with the cause printed.
-bool ReadKept(const std::string& path, PlacedRecords& kept) {
+// The records the reader keeps of the file at path; false with the cause in error.
+bool ReadKept(const std::string& path, PlacedRecords& kept, std::string& error) {
   TableReader reader(path);
   if (reader.ok() && reader.PlaceAll(kept)) return true;
-  std::fprintf(stderr, "velmora table diff: %s\n", reader.error().c_str());
+  error = reader.error();
   return false;
 }
 
 }  // namespace
+
+bool TableDiffJson(const std::string& oldPath, const std::string& newPath, Json& diff, std::string& error) {
+  PlacedRecords before;
+  PlacedRecords after;
+  if (!ReadKept(oldPath, before, error) || !ReadKept(newPath, after, error)) return false;
+  diff = DiffJson(Compare(before, after), oldPath, newPath);
+  return true;
+}
 
 int RunTableDiff(const std::string& oldPath, const std::string& newPath, OutputFormat format) {
   if (oldPath == LineStream::kStandardInput && newPath == LineStream::kStandardInput) {
@@ -126,14 +134,19 @@ int RunTableDiff(const std::string& oldPath, const std::string& newPath, OutputF
   }
   PlacedRecords before;
   PlacedRecords after;
-  if (!ReadKept(oldPath, before) || !ReadKept(newPath, after)) return kExitTrouble;
+  std::string error;
+  if (!ReadKept(oldPath, before, error) || !ReadKept(newPath, after, error)) {
+    std::fprintf(stderr, "velmora table diff: %s\n", error.c_str());
+    return kExitTrouble;
+  }
   const TableDiff diff = Compare(before, after);
+  bool written = true;
   if (format == OutputFormat::kJson) {
-    PrintAsJson(diff, oldPath, newPath);
+    written = PrintJson(DiffJson(diff, oldPath, newPath), stdout);
   } else {
     PrintText(diff);
   }
-  if (std::fflush(stdout) != 0) return kExitTrouble;
+  if (std::fflush(stdout) != 0 || !written) return kExitTrouble;
   return diff.retargeted.empty() ? kExitSuccess : kExitFound;
 }
 

@@ -13,6 +13,7 @@
 #include "tools/velmora/commands.h"
 #include "tools/velmora/json_output.h"
 #include "tools/velmora/table_file.h"
+#include "tools/velmora/table_json.h"
 #include "tools/velmora/text_output.h"
 
 namespace velmora_tool {
@@ -128,6 +129,29 @@ class SkippedLines {
 };
 
 }  // namespace
+
+bool TableRecordsJson(const std::string& path, Json& shown, std::string& error) {
+  TableReader reader(path);
+  Json records = Json::array();
+  Json skipped = Json::array();
+  const bool read = reader.ok() && reader.ForEach([&](const TableLine& line) {
+    if (!line.isRecord) {
+      skipped.push_back(line.number);
+      return;
+    }
+    records.push_back(Json{{"line", line.number},
+                           {"kind", KindOf(line)},
+                           {"source_id", line.fields.sourceId},
+                           {"date", line.fields.date},
+                           {"target_id", line.fields.targetId}});
+  });
+  if (!read) {
+    error = reader.error();
+    return false;
+  }
+  shown = Json{{"file", path}, {"records", std::move(records)}, {"skipped_lines", std::move(skipped)}};
+  return true;
+}
 
 int RunTableShow(const std::string& path, OutputFormat format) {
   TableReader reader(path);

@@ -196,6 +196,24 @@ TEST_F(DemoCommandTest, AKeepDirectoryThatCannotTakeTheTablesIsTroubleBeforeTheD
   }());
 }
 
+// Folder and file names in any script: the arguments, the temporary folder the demo makes and
+// the files it reads and writes all keep their UTF-8 names (Windows takes them in UTF-16).
+TEST_F(DemoCommandTest, WorksWithFoldersAndFilesNamedInAnyScript) {
+  const std::string temp = File("tmp-\xC3\xBC\xE6\x97\xA5\xE6\x9C\xAC");
+  const std::string keep = File("keep-\xC3\xA9t\xC3\xA9");
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(temp)));
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(keep)));
+  for (const char* name : kTemporaryVariables) ASSERT_TRUE(scratch_testing::SetEnvironment(name, temp.c_str()));
+  const ToolRun demo = Run({"demo", "--keep", keep});
+  ASSERT_EQ(demo.exitCode, 0) << demo.err;
+  EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::u8path(temp)));
+  const std::string kept = keep + "/velmora-demo-export-2.txt";
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::u8path(kept)));
+  const ToolRun show = Run({"table", "show", "--format", "tsv", kept});
+  EXPECT_EQ(show.exitCode, 0) << show.err;
+  EXPECT_NE(show.out.find("\tstair-01\t"), std::string::npos) << show.out;
+}
+
 // The JSON form holds what the text form tells: each exchange's elements and counts, the table
 // the second exchange wrote and the diff of the two exports; the module's own line about the
 // records it writes goes to standard error, so standard output is JSON alone.

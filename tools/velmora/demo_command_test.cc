@@ -174,9 +174,13 @@ TEST_F(DemoCommandTest, AKeepDirectoryThatCannotTakeTheTablesIsTroubleBeforeTheD
     std::string keep;
     std::string cause;
   } cases[] = {
-      {File("no-such-directory"), "No such file or directory"},
-      {file, "Not a directory"},
-      {file + "/below", "Not a directory"},
+    {File("no-such-directory"), "No such file or directory"},
+    {file, "Not a directory"},
+#if defined(_WIN32)
+    {file + "/below", "No such file or directory"},
+#else
+    {file + "/below", "Not a directory"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keep);
@@ -189,11 +193,9 @@ TEST_F(DemoCommandTest, AKeepDirectoryThatCannotTakeTheTablesIsTroubleBeforeTheD
   // The check leaves a directory that can take them as it was.
   const ToolRun run = Run({"demo", "--keep", keep_});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(std::set<std::string>({keep_ + "/velmora-demo-export-1.txt", keep_ + "/velmora-demo-export-2.txt"}), [&] {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(keep_)) names.insert(entry.path().string());
-    return names;
-  }());
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(keep_)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, std::set<std::string>({"velmora-demo-export-1.txt", "velmora-demo-export-2.txt"}));
 }
 
 // Folder and file names in any script: the arguments, the temporary folder the demo makes and

@@ -6,10 +6,43 @@
 #define TOOLS_VELMORA_RECORD_INDEX_H_
 
 #include <cstddef>
+#include <new>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace velmora_tool {
+
+// Memory for the slots of an index, in huge pages where the system offers them for the asking:
+// a lookup in a big index then rarely misses the address cache as well as the data cache.
+void* AllocateSlotMemory(std::size_t bytes);
+void FreeSlotMemory(void* memory);
+
+// A fixed number of value-initialised slots. Throws std::bad_alloc.
+template <class Slot>
+class SlotArray {
+ public:
+  SlotArray() = default;
+  explicit SlotArray(std::size_t count)
+      : slots_(static_cast<Slot*>(AllocateSlotMemory(count * sizeof(Slot)))), size_(count) {
+    for (std::size_t i = 0; i < count; ++i) new (slots_ + i) Slot();
+  }
+  ~SlotArray() { FreeSlotMemory(slots_); }
+  SlotArray(const SlotArray&) = delete;
+  SlotArray& operator=(const SlotArray&) = delete;
+
+  void swap(SlotArray& other) {
+    std::swap(slots_, other.slots_);
+    std::swap(size_, other.size_);
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Slot& operator[](std::size_t at) { return slots_[at]; }
+  const Slot& operator[](std::size_t at) const { return slots_[at]; }
+
+ private:
+  Slot* slots_ = nullptr;
+  std::size_t size_ = 0;
+};
 
 template <class Record>
 class RecordIndex {
@@ -40,6 +73,14 @@ class RecordIndex {
       if (slot.record == nullptr) return nullptr;
       if (slot.hash == hash && (slot.record->*keyOf_)() == key) return slot.record;
     }
+  }
+
+  // Starts loading the slot where a lookup of key begins, for a lookup soon after.
+  void Prefetch(std::string_view key) const {
+    if (slots_.empty()) return;
+#if defined(__GNUC__)
+    __builtin_prefetch(&slots_[HashOf(key) & mask_]);
+#endif
   }
 
   // Adds record, whose key the index does not hold yet. Throws std::bad_alloc, the index
@@ -80,9 +121,10 @@ class RecordIndex {
   };
 
   void Rehash(std::size_t capacity) {
-    std::vector<Slot> slots(capacity);
+    SlotArray<Slot> slots(capacity);
     const std::size_t mask = capacity - 1;
-    for (const Slot& slot : slots_) {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      const Slot& slot = slots_[i];
       if (slot.record == nullptr) continue;
       std::size_t at = slot.hash & mask;
       while (slots[at].record != nullptr) at = (at + 1) & mask;
@@ -93,7 +135,7 @@ class RecordIndex {
   }
 
   KeyOf keyOf_;
-  std::vector<Slot> slots_;
+  SlotArray<Slot> slots_;
   std::size_t mask_ = 0;
   std::size_t size_ = 0;
 };

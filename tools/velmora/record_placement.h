@@ -57,6 +57,13 @@ class PlacedRecords {
   // Places the record of line as the reader does. Throws std::bad_alloc.
   Replaced Place(int line, std::string_view sourceId, std::string_view date, std::string_view targetId);
 
+  // Starts loading what placing a record with these ids looks at first, so that placing a batch
+  // of records waits for memory once rather than once each.
+  void Prefetch(std::string_view sourceId, std::string_view targetId) const {
+    bySource_.Prefetch(sourceId);
+    byTarget_.Prefetch(targetId);
+  }
+
   std::size_t size() const { return bySource_.size(); }
   // How many of them are representation records.
   std::size_t representations() const { return representations_; }

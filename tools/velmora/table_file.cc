@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "tools/velmora/line_stream.h"
 #include "velmora/versioning/internal/ifc_mapping_data.h"
@@ -17,6 +19,9 @@ namespace {
 
 // Records reserved at most ahead of reading them: 2^24.
 constexpr std::uintmax_t kLargestReserve = std::uintmax_t{1} << 24;
+
+// Records placed together when no line is looked at.
+constexpr std::size_t kBatch = 16;
 
 }  // namespace
 
@@ -64,17 +69,41 @@ bool TableReader::ForEach(const LineVisitor& visit) {
 bool TableReader::PlaceAll(PlacedRecords& kept,
                            const std::function<void(const TableLine&, const PlacedRecords::Replaced&)>& visit) {
   bool sized = false;
-  return ForEach([&](const TableLine& line) {
+  // Without a visitor the records are placed in batches, each batch's index slots loaded at
+  // once: a big table's indexes are far larger than the caches.
+  std::vector<std::pair<int, RecordFields>> batch(visit ? 0 : kBatch);
+  std::size_t pending = 0;
+  const auto placeBatch = [&] {
+    for (std::size_t i = 0; i < pending; ++i) kept.Prefetch(batch[i].second.sourceId, batch[i].second.targetId);
+    for (std::size_t i = 0; i < pending; ++i) {
+      const RecordFields& fields = batch[i].second;
+      kept.Place(batch[i].first, fields.sourceId, fields.date, fields.targetId);
+    }
+    pending = 0;
+  };
+  const bool read = ForEach([&](const TableLine& line) {
     // Sized once from the first record's length, as though every line were as long.
     if (line.isRecord && !sized) {
       sized = true;
       const std::uintmax_t estimate = stream_->size() / std::max<std::size_t>(line.bytes.size(), 16);
       kept.Reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(estimate, kLargestReserve)));
     }
+    if (!visit) {
+      if (!line.isRecord) return;
+      batch[pending].first = line.number;
+      RecordFields& fields = batch[pending].second;
+      fields.sourceId.assign(line.fields.sourceId);
+      fields.date.assign(line.fields.date);
+      fields.targetId.assign(line.fields.targetId);
+      if (++pending == batch.size()) placeBatch();
+      return;
+    }
     PlacedRecords::Replaced replaced;
     if (line.isRecord) replaced = kept.Place(line.number, line.fields.sourceId, line.fields.date, line.fields.targetId);
-    if (visit) visit(line, replaced);
+    visit(line, replaced);
   });
+  placeBatch();
+  return read;
 }
 
 }  // namespace velmora_tool

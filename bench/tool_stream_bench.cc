@@ -7,12 +7,13 @@
 // start of `table show` to the first bytes on its output, and ToolCheckBlankLines/Velmora a file
 // of N blank lines (a line each problem).
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +29,6 @@
 extern char** environ;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // The table files of the runs, made once per size in one temporary directory.
 class TableFiles {
@@ -86,17 +85,16 @@ class TableFiles {
   std::map<std::string, bool> made_;
 };
 
-// What one process run cost.
+// What one process run cost; its time is the benchmark's own, that of the iteration.
 struct ProcessCost {
   bool ok = false;
-  double seconds = 0;
   double maxRssMb = 0;
 };
 
 double MegabytesOf(const rusage& usage) { return static_cast<double>(usage.ru_maxrss) / 1024.0; }
 
-// Runs the tool with arguments, its output thrown away (or, with firstOutput, read through a
-// pipe, the time taken being that to the first bytes).
+// Runs the tool with arguments, its output thrown away; with firstOutput the output is read
+// through a pipe and the tool is stopped at its first bytes, so the run lasts until then.
 ProcessCost RunTool(std::vector<std::string> arguments, bool firstOutput = false) {
   arguments.insert(arguments.begin(), VELMORA_TOOL_PATH);
   std::vector<char*> argv;
@@ -113,66 +111,55 @@ ProcessCost RunTool(std::vector<std::string> arguments, bool firstOutput = false
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   }
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const Clock::time_point start = Clock::now();
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  ProcessCost cost;
+  bool printed = false;
   if (firstOutput) {
     close(output[1]);
-    char buffer[65536];
-    bool first = true;
-    for (ssize_t count; spawned == 0 && (count = read(output[0], buffer, sizeof(buffer))) > 0;) {
-      if (first) cost.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-      first = false;
-    }
+    char buffer[4096];
+    printed = spawned == 0 && read(output[0], buffer, sizeof(buffer)) > 0;
+    if (spawned == 0) kill(child, SIGKILL);
     close(output[0]);
   }
   int status = 0;
   rusage usage{};
-  if (spawned != 0 || wait4(child, &status, 0, &usage) != child) return {};
-  if (!firstOutput) cost.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const bool waited = spawned == 0 && wait4(child, &status, 0, &usage) == child;
+  ProcessCost cost;
   // Exit 1 is a finding (a problem of the table), which is what check reports on blank lines.
-  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+  const bool exited = WIFEXITED(status) && WEXITSTATUS(status) <= 1;
+  cost.ok = waited && (firstOutput ? printed : exited);
   cost.maxRssMb = MegabytesOf(usage);
   return cost;
 }
 
-// The library reads the table at path in a child process: the time of CreateVersioningTable
-// alone (the copy it consumes is made first), and the child's peak memory.
-ProcessCost RunLibraryLoad(const std::string& path) {
+// The library reads the table at path in a child process, which exits once it is read; the
+// copy that the read consumes is made with the timing paused.
+ProcessCost RunLibraryLoad(benchmark::State& state, const std::string& path) {
+  state.PauseTiming();
   const std::string directory = TableFiles::Get().directory() + "/load";
   std::error_code error;
   std::filesystem::create_directories(directory, error);
-  if (!std::filesystem::copy_file(path, directory + "/load.txt", std::filesystem::copy_options::overwrite_existing,
-                                  error)) {
-    return {};
-  }
-  int result[2];
-  if (pipe(result) != 0) return {};
+  const bool copied = std::filesystem::copy_file(path, directory + "/load.txt",
+                                                 std::filesystem::copy_options::overwrite_existing, error);
+  state.ResumeTiming();
+  if (!copied) return {};
   const pid_t child = fork();
   if (child == 0) {
-    close(result[0]);
     // The record count the module prints goes nowhere.
     const int nowhere = open("/dev/null", O_WRONLY);
     dup2(nowhere, 1);
     scratch_testing::SetEnvironment("ORVTemp", directory.c_str());
     ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
     ORVUnicodeString exchangeType("MOVR_DSP_IFC");
-    const Clock::time_point start = Clock::now();
-    mapping->CreateVersioningTable("load", exchangeType);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const bool written = write(result[1], &seconds, sizeof(seconds)) == sizeof(seconds);
-    _exit(written ? 0 : 1);
+    const HRESULT read = mapping->CreateVersioningTable("load", exchangeType);
+    _exit(read == 0 ? 0 : 1);
   }
-  close(result[1]);
-  ProcessCost cost;
-  const bool read = child > 0 && ::read(result[0], &cost.seconds, sizeof(cost.seconds)) == sizeof(cost.seconds);
-  close(result[0]);
   int status = 0;
   rusage usage{};
   if (child <= 0 || wait4(child, &status, 0, &usage) != child) return {};
-  cost.ok = read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  ProcessCost cost;
+  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   cost.maxRssMb = MegabytesOf(usage);
   return cost;
 }
@@ -186,7 +173,6 @@ void Measure(benchmark::State& state, Run run) {
       state.SkipWithError("the run failed");
       return;
     }
-    state.SetIterationTime(cost.seconds);
     rss = std::max(rss, cost.maxRssMb);
   }
   state.counters["max_rss_mb"] = rss;
@@ -194,38 +180,35 @@ void Measure(benchmark::State& state, Run run) {
 
 std::size_t CountOf(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
 
-void RegisterTimed(const std::string& work, const std::string& impl, void (*fn)(benchmark::State&)) {
-  benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark((work + "/" + impl).c_str(), fn);
-  registered->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-  for (const std::int64_t size : {10000, 1000000}) registered->Arg(size);
+void Register(const std::string& work, const std::string& impl, void (*fn)(benchmark::State&)) {
+  bench_support::Register(work, impl, fn, {10000, 1000000});
 }
 
 void LibraryLoad(benchmark::State& state) {
   const std::string path = TableFiles::Get().Records(CountOf(state));
-  Measure(state, [&] { return RunLibraryLoad(path); });
+  Measure(state, [&] { return RunLibraryLoad(state, path); });
 }
 
 const bool kRegistered = [] {
-  for (const char* work : {"ToolTableShow", "ToolTableCheck", "ToolTableDiff"}) {
-    RegisterTimed(work, "LibraryLoad", LibraryLoad);
-  }
-  RegisterTimed("ToolTableShow", "Velmora", [](benchmark::State& state) {
+  for (const char* work : {"ToolTableShow", "ToolTableCheck", "ToolTableDiff"})
+    Register(work, "LibraryLoad", LibraryLoad);
+  Register("ToolTableShow", "Velmora", [](benchmark::State& state) {
     const std::string path = TableFiles::Get().Records(CountOf(state));
     Measure(state, [&] { return RunTool({"table", "show", path}); });
   });
-  RegisterTimed("ToolTableCheck", "Velmora", [](benchmark::State& state) {
+  Register("ToolTableCheck", "Velmora", [](benchmark::State& state) {
     const std::string path = TableFiles::Get().Records(CountOf(state));
     Measure(state, [&] { return RunTool({"table", "check", path}); });
   });
-  RegisterTimed("ToolTableDiff", "Velmora", [](benchmark::State& state) {
+  Register("ToolTableDiff", "Velmora", [](benchmark::State& state) {
     const std::string path = TableFiles::Get().Records(CountOf(state));
     Measure(state, [&] { return RunTool({"table", "diff", path, path}); });
   });
-  RegisterTimed("ToolShowFirstLine", "Velmora", [](benchmark::State& state) {
+  Register("ToolShowFirstLine", "Velmora", [](benchmark::State& state) {
     const std::string path = TableFiles::Get().Records(CountOf(state));
     Measure(state, [&] { return RunTool({"table", "show", path}, true); });
   });
-  RegisterTimed("ToolCheckBlankLines", "Velmora", [](benchmark::State& state) {
+  Register("ToolCheckBlankLines", "Velmora", [](benchmark::State& state) {
     const std::string path = TableFiles::Get().BlankLines(CountOf(state) * 10);
     Measure(state, [&] { return RunTool({"table", "check", path}); });
   });

@@ -40,9 +40,6 @@ struct Request {
   std::vector<std::string> helpTopic;
 };
 
-// The help text as printed: wrapped at 80 columns.
-std::string HelpAsPrinted(const std::string& help) { return WrapHelp(help); }
-
 const std::map<std::string, OutputFormat> kFormats = {
     {"text", OutputFormat::kText}, {"tsv", OutputFormat::kTsv}, {"json", OutputFormat::kJson}};
 
@@ -120,8 +117,7 @@ int PrintHelpOf(const CLI::App& app, const std::vector<std::string>& topic) {
     name += " " + word;
   }
   // The formatter itself: App::help would explain the command chosen on this command line, help.
-  std::cout << HelpAsPrinted(command->get_formatter()->make_help(command, name, CLI::AppFormatMode::Normal))
-            << std::flush;
+  std::cout << WrapHelp(command->get_formatter()->make_help(command, name, CLI::AppFormatMode::Normal)) << std::flush;
   return kExitSuccess;
 }
 
@@ -224,7 +220,7 @@ int RunCommandLine(int argc, char** argv) {
       if (!dashes) throw;
     }
   } catch (const CLI::CallForHelp&) {
-    std::cout << HelpAsPrinted(app.help()) << std::flush;
+    std::cout << WrapHelp(app.help()) << std::flush;
     return kExitSuccess;
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);

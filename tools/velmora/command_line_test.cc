@@ -153,6 +153,8 @@ TEST_F(CommandLineTest, WhatTheToolDoesNotKnowIsNamedInOneLineWithExitTwo) {
       {{"table", "show", "--"}, "velmora table show: FILE is required; see 'velmora table show --help'\n"},
       {{"demo", "--", "--keep"}, "velmora demo: unexpected argument \"--keep\"; see 'velmora demo --help'\n"},
       {{"--", "catalog"}, "velmora: unexpected argument \"catalog\"; see 'velmora --help'\n"},
+      // Standard input can be read once.
+      {{"table", "diff", "-", "-"}, "velmora table diff: OLD and NEW cannot both be standard input (-)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));

@@ -17,7 +17,12 @@
 int main() {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr) return velmora_tool::RunCommandLine(0, nullptr);
+  if (wide == nullptr) {
+    // No command line to read: the tool as though run without arguments.
+    char name[] = "velmora";
+    char* alone[] = {name, nullptr};
+    return velmora_tool::RunCommandLine(1, alone);
+  }
   std::vector<std::string> words;
   for (int i = 0; i < count; ++i) words.push_back(velmora_tool::Utf8FromWide(wide[i]));
   LocalFree(wide);

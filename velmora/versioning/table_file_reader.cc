@@ -77,19 +77,40 @@ int ReadLines(durable_files::ReadableFile& file, RecordTables* tables) {
   return reader.Failure();
 }
 
+// Failures of the lock file that say this user may not write in the table's folder (a
+// read-only folder or file system, or a lock file that is another user's).
+bool IsRefusedWrite(int failure) { return failure == EACCES || failure == EPERM || failure == EROFS; }
+
+// Reads the table file at path where the exchange cannot hold its name's lock because it may
+// not write there: no close of this user can replace the file, so it is read as it stands and
+// left in place; a recovery file, which only the name's lock makes safe to read, is not. 0 when
+// the file was read, else the open's or the read's failure.
+int ReadWithoutLock(const std::string& path, RecordTables* tables) {
+  durable_files::ReadableFile file;
+  const int opened = file.Open(path);
+  if (opened != 0) return opened;
+  const int failure = ReadLines(file, tables);
+  file.Close();
+  return failure;
+}
+
 }  // namespace
 
 HRESULT ReadTable(const std::string& name, RecordTables* tables, TableExchange& exchange) {
   const std::string path = TableFilePath(TableDirectory(""), name.c_str());
-  // The first read consumed the file: a second one in the same exchange finds nothing.
-  if (exchange.Tried(path) && exchange.ReadFailure(path) == 0) return ENOENT;
+  // The first read consumed the file: a second one in the same exchange finds nothing (also
+  // where the first was read without the lock).
+  if (exchange.Tried(path) && (exchange.ReadFailure(path) == 0 || IsRefusedWrite(exchange.ReadFailure(path)))) {
+    return ENOENT;
+  }
   // Counted as failed until it is done, so that an allocation failing on the way keeps the
   // close from writing over what was not read.
   exchange.NoteRead(path, ENOMEM);
   const int locked = exchange.Acquire(path);
   if (locked != 0) {
+    // The close writes nothing under the name, whatever the read finds.
     exchange.NoteRead(path, locked);
-    return locked;
+    return IsRefusedWrite(locked) ? ReadWithoutLock(path, tables) : locked;
   }
   durable_files::ReadableFile file;
   bool recovery = false;

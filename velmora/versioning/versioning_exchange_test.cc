@@ -11,6 +11,8 @@
 #include <windows.h>
 #else
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -156,6 +158,41 @@ TEST_F(VersioningTableTest, FilesLandInTheTableDirectoryWhateverTheCurrentOne) {
   EXPECT_TRUE(strays.empty()) << strays.front();
   EXPECT_EQ((std::vector<std::string>{"table.txt.recovery"}), Tree());
 }
+
+#if !defined(_WIN32)
+// A folder the user may not write in holds no lock: its table is read as it stands and left in
+// place, a second read finds nothing, and the close writes nothing there and says why. With
+// "ORVTemp" unset the reader looks in "/", which such a user cannot write either, and a missing
+// table answers the open's failure. Run in a child process as an unprivileged user, since mode
+// bits do not stop root.
+TEST_F(VersioningTableTest, FolderTheUserMayNotWriteIsReadWithoutTheLock) {
+  const std::string old = kOld + LineOf({"U", "D1", "TU"});
+  WriteFile("table.txt", old);
+  ASSERT_EQ(0, chmod(directory_.c_str(), 0555));
+  const pid_t child = fork();
+  ASSERT_NE(-1, child);
+  if (child == 0) {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(100);
+    int failed = 0;
+    if (Read("table") != 0) failed |= 1;
+    Store({"S", "D2", "T2"});
+    if (!Holds({"U", "D1", "TU"}) || !Holds({"S", "D2", "T2"})) failed |= 2;
+    if (Read("table") != ENOENT || !Holds({"S", "D2", "T2"})) failed |= 4;
+    Close("table");
+    if (mapping_->GetLastCloseResult() == S_OK) failed |= 8;
+    SetEnvironment("ORVTemp", nullptr);
+    if (Read("velmora-no-such-table") != ENOENT) failed |= 16;
+    _exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_EQ(0, chmod(directory_.c_str(), 0700));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "bits of the checks that failed in the child";
+  EXPECT_EQ(old, ReadFile("table.txt"));
+  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
+}
+#endif
 
 #if defined(_WIN32)
 // "ORVTemp" given in the "\\?\" form, with "\" separators: the table joined with "/" is written

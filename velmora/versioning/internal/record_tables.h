@@ -6,6 +6,7 @@
 #ifndef VELMORA_VERSIONING_INTERNAL_RECORD_TABLES_H_
 #define VELMORA_VERSIONING_INTERNAL_RECORD_TABLES_H_
 
+#include <memory>
 #include <string_view>
 
 #include "velmora/platform/system/com_types.h"
@@ -44,19 +45,19 @@ class RecordTables {
 
   // The index by SourceID, whose order is the table's enumeration order, and the index by
   // TargetID.
-  ORVSysSimpleHashTable& Source() { return source_; }
-  ORVSysSimpleHashTable& Target() { return target_; }
+  ORVSysSimpleHashTable& Source() { return *source_; }
+  ORVSysSimpleHashTable& Target() { return *target_; }
 
   // The number of records of the source index, and the one at position (0 to Size() - 1) in
   // insertion order.
-  int Size() const { return source_.Size(); }
-  const IFCMappingData* At(int position) const { return static_cast<const IFCMappingData*>(source_.Get(position)); }
+  int Size() const { return source_->Size(); }
+  const IFCMappingData* At(int position) const { return static_cast<const IFCMappingData*>(source_->Get(position)); }
 
-  // Makes room in both indexes for count records in all; a hint, as ORVSysSimpleHashTable's.
-  void Reserve(int count) {
-    source_.Reserve(count);
-    target_.Reserve(count);
-  }
+  // Makes room in both indexes for count records in all, a hint: when count is well above the
+  // records held, both indexes are rebuilt with that dimension and the same records in the same
+  // order, so that they need not grow step by step; when memory runs out they stay as they were.
+  // Source() and Target() then answer the new indexes.
+  void Reserve(int count);
 
   // Where the records read from the table file are made; it lives as long as the tables.
   RecordArena& Arena() { return arena_; }
@@ -94,14 +95,14 @@ class RecordTables {
 
   // Before the indexes: the records in it outlive them.
   RecordArena arena_;
-  ORVSysSimpleHashTable source_;
-  ORVSysSimpleHashTable target_;
+  std::unique_ptr<ORVSysSimpleHashTable> source_;
+  std::unique_ptr<ORVSysSimpleHashTable> target_;
 };
 
-// Places records into the tables in the order they are given, a few behind: each record's place
-// in both indexes is fetched from memory when it is given, and the record placed once a few
-// more have been given, so that the fetches overlap. Used by the file reader, whose records
-// come one after the other. Without tables (null) every record given is freed.
+// Places records into the tables in the order they are given, a few behind, so that a record's
+// lines are still cached from its making when its keys are compared and the next records'
+// making overlaps its placing. Used by the file reader, whose records come one after the other.
+// Without tables (null) every record given is freed.
 class PlacingQueue {
  public:
   PlacingQueue(RecordTables* tables, PlacingForm form) : tables_(tables), form_(form) {}
@@ -119,8 +120,6 @@ class PlacingQueue {
   // Takes record over; places the oldest waiting record when the queue is full.
   void Add(IFCMappingData* record) {
     if (tables_ == nullptr) return IFCMappingData::Free(record);
-    tables_->Source().Prefetch(record);
-    tables_->Target().Prefetch(record);
     if (count_ == kDepth) PlaceOldest();
     waiting_[(first_ + count_) % kDepth] = record;
     ++count_;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "velmora/c_api/internal/c_boundary.h"
-#include "velmora/platform/runtime/list_values.h"
 #include "velmora/platform/system/com_types.h"
+#include "velmora/versioning/private/element_source_ids.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 using velmora::c_api::CheckTexts;
@@ -107,17 +107,14 @@ int32_t velmora_versioning_remove(const char* target_id, const char* source_id) 
 int32_t velmora_versioning_source_ids(char*** ids, int32_t* count) {
   return Guarded([&] {
     if (ids == nullptr || count == nullptr) return VELMORA_E_INVALIDARG;
-    ORVMOVRVersioningMapping* table = ORVMOVRVersioningMapping::GetInstance();
-    if (table == nullptr) return VELMORA_E_FAIL;
-    ORVListValORVUnicodeString list;
-    if (table->GetListOFSourceUIDs(list) != S_OK) {
+    if (ORVMOVRVersioningMapping::GetInstance() == nullptr) return VELMORA_E_FAIL;
+    // The records' own texts, as GetListOFSourceUIDs lists them, copied out below.
+    std::vector<const char*> texts;
+    if (!velmora::versioning::ElementSourceIds::Collect(texts) || texts.empty()) {
       *ids = nullptr;
       *count = 0;
       return VELMORA_E_FAIL;
     }
-    std::vector<const char*> texts;
-    texts.reserve(static_cast<std::size_t>(list.Size()));
-    for (int i = 1; i <= list.Size(); ++i) texts.push_back(list[i].ConvertToChar());
     char** block = CopyOut(texts);
     if (block == nullptr) return VELMORA_E_OUTOFMEMORY;
     *ids = block;

@@ -34,8 +34,8 @@ using versioning_testing::VersioningTableTest;
 
 const std::string kOld = LineOf({"S", "D1", "T1"});
 
-// The Part's rule: the first read consumed the file, the second finds nothing; the exchange's
-// own stores since the first read stay.
+// The first read consumed the file, the second finds nothing; the exchange's own stores since
+// the first read stay.
 TEST_F(VersioningTableTest, SecondReadOfANameInOneExchangeFindsNothing) {
   WriteFile("table.txt", kOld);
   ASSERT_EQ(0, Read("table"));

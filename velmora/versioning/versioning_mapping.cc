@@ -4,11 +4,13 @@
 #include "velmora/versioning/versioning_mapping.h"
 
 #include <string_view>
+#include <vector>
 
 #include "velmora/binding/private/meta_builders.h"
 #include "velmora/versioning/internal/record_tables.h"
 #include "velmora/versioning/internal/table_exchange.h"
 #include "velmora/versioning/internal/table_line.h"
+#include "velmora/versioning/private/element_source_ids.h"
 
 using velmora::versioning::IsRepresentationId;
 using velmora::versioning::PlacingForm;
@@ -183,6 +185,17 @@ HRESULT ORVMOVRVersioningMapping::DeleteElementFromTable(const ORVUnicodeString&
 HRESULT ORVMOVRVersioningMapping::NeedToStore(unsigned char& needToStore) {
   needToStore = _StoreState != kStateUpToDate ? 1 : 0;
   return S_OK;
+}
+
+bool velmora::versioning::ElementSourceIds::Collect(std::vector<const char*>& ids) {
+  const RecordTables* tables = ORVMOVRVersioningMapping::_Tables;
+  if (tables == nullptr) return false;
+  const int size = tables->Size();
+  for (int i = 0; i < size; ++i) {
+    const IFCMappingData* record = tables->At(i);
+    if (!record->IsRepresentation()) ids.push_back(record->SourceID().text);
+  }
+  return true;
 }
 
 HRESULT ORVMOVRVersioningMapping::GetListOFSourceUIDs(ORVListValORVUnicodeString& list) {

@@ -28,6 +28,7 @@
 
 namespace velmora {
 namespace versioning {
+class ElementSourceIds;
 class RecordTables;
 class TableExchange;
 }  // namespace versioning
@@ -145,6 +146,8 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   HRESULT GetLastCloseResult() const;
 
  private:
+  friend class velmora::versioning::ElementSourceIds;  // reads the element records' SourceIDs
+
   ORVMOVRVersioningMapping();
   ~ORVMOVRVersioningMapping() override;
 

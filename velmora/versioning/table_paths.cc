@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "velmora/binding/exchange_names.h"
 #include "velmora/platform/system/environment.h"
+#include "velmora/versioning/versioning_mapping.h"
 
 namespace velmora {
 namespace versioning {

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "velmora/binding/private/load_flags.h"
 #include "velmora/platform/system/files.h"
 #include "velmora/versioning/internal/atomic_file_writer.h"
 #include "velmora/versioning/internal/line_reader.h"
@@ -19,6 +18,7 @@
 #include "velmora/versioning/internal/table_line.h"
 #include "velmora/versioning/internal/table_paths.h"
 #include "velmora/versioning/internal/windows_names.h"
+#include "velmora/versioning/private/lifecycle_flag.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 using velmora::versioning::AppendTableLine;
@@ -164,7 +164,7 @@ HRESULT ReadTable(const ORVUnicodeString& name, RecordTables* tables, unsigned i
 // removes the recovery files that it replaces.
 void WriteTable(const ORVUnicodeString& name, bool perElement, const RecordTables& tables, unsigned int& handle) {
   const std::string directory = TableDirectory("E:/");
-  const bool withRepresentations = velmora::binding::LifecycleWithShapeRepFlag() != 0;
+  const bool withRepresentations = velmora::versioning::LifecycleWithShapeRepFlag() != 0;
   const std::string tablePath = TableFilePath(directory, name.ConvertToChar());
   const int size = tables.Size();
   AtomicFileWriter file(handle);

@@ -3,7 +3,8 @@
 #
 # Each folder under velmora/ is one component: an OBJECT library whose objects go into one of the
 # two shared libraries, linking only the components below it. The components and their links are
-# recorded, and scripts/check-layers.sh checks every include of the library's code against them.
+# recorded, and scripts/check-layers.sh checks every include of the library's code against them,
+# scripts/check-links.sh every symbol that a component's objects need.
 
 # Compile options of every target the project builds: the language level, warnings, and the
 # sanitizers when they are asked for.

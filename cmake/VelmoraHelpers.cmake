@@ -13,6 +13,9 @@ target_compile_features(velmora_build_options INTERFACE cxx_std_17)
 if(NOT MSVC)
   target_compile_options(velmora_build_options INTERFACE -Wall -Wextra -Wpedantic)
 endif()
+if(VELMORA_WERROR)
+  target_compile_options(velmora_build_options INTERFACE $<IF:$<CXX_COMPILER_ID:MSVC>,/WX,-Werror>)
+endif()
 if(VELMORA_SANITIZE)
   target_compile_options(velmora_build_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
@@ -96,9 +99,11 @@ endfunction()
 
 # velmora_env_test(<name> <test target> <gtest filter> <ENV=VALUE>...)
 # Runs part of a test program in a process started with the given environment, for behaviour that
-# the library samples once at load.
+# the library samples once at load. It fails when the filter selects no test or every selected
+# test skips: then the environment was not the one the tests wait for.
 function(velmora_env_test name target filter)
-  add_test(NAME ${name} COMMAND ${target} --gtest_filter=${filter})
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DFILTER=${filter}
+    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -P ${PROJECT_SOURCE_DIR}/cmake/VelmoraRunSelectedTests.cmake)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARGN}")
 endfunction()
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "tools/velmora/progress.h"
-#include "velmora/platform/files.h"
+#include "velmora/platform/system/files.h"
 #include "velmora/versioning/internal/ifc_mapping_data.h"
 #include "velmora/versioning/internal/line_reader.h"
 #include "velmora/versioning/internal/table_line.h"

@@ -51,34 +51,37 @@ constexpr std::size_t kTies = sizeof(tieFunctions) / sizeof(tieFunctions[0]);
 
 using RegistrationList = std::array<ORVRegistrationFunction, kPlaces + 2>;
 
-// The list in place order; an entry that two functions claim, or that none fills, stays null
-// (and fails the check below).
+// How many functions claim each place; index 0 counts the places outside 1 to 67.
+constexpr std::array<int, kPlaces + 1> PlaceClaims() {
+  std::array<int, kPlaces + 1> claims{};
+  const auto claim = [&claims](int place) { ++claims[place >= 1 && place <= kPlaces ? place : 0]; };
+  for (std::size_t tie = 0; tie < kTies; ++tie) claim(kFirstTiePlace + static_cast<int>(tie));
+  for (std::size_t index = 0; index < kInterfaces; ++index) claim(interfaceFunctions[index].place);
+  return claims;
+}
+
+constexpr bool EveryPlaceClaimedOnce() {
+  const std::array<int, kPlaces + 1> claims = PlaceClaims();
+  for (int place = 1; place <= kPlaces; ++place) {
+    if (claims[static_cast<std::size_t>(place)] != 1) return false;
+  }
+  return claims[0] == 0;
+}
+
+static_assert(kInterfaces == 63 && kTies == 4, "the registration list holds 63 interfaces and 4 ties");
+static_assert(EveryPlaceClaimedOnce(), "every place from 1 to 67 holds exactly one function");
+
+// The list in place order, its first and last entries null.
 constexpr RegistrationList PlaceOrder() {
   RegistrationList list{};
-  std::array<int, kPlaces + 2> claims{};
-  const auto put = [&list, &claims](int place, ORVRegistrationFunction function) {
-    if (place < 1 || place > kPlaces) return;
-    ++claims[static_cast<std::size_t>(place)];
-    list[static_cast<std::size_t>(place)] = claims[static_cast<std::size_t>(place)] == 1 ? function : nullptr;
-  };
-  for (std::size_t tie = 0; tie < kTies; ++tie) put(kFirstTiePlace + static_cast<int>(tie), tieFunctions[tie]);
+  for (std::size_t tie = 0; tie < kTies; ++tie) list[kFirstTiePlace + tie] = tieFunctions[tie];
   for (std::size_t index = 0; index < kInterfaces; ++index) {
-    put(interfaceFunctions[index].place, interfaceFunctions[index].function);
+    list[static_cast<std::size_t>(interfaceFunctions[index].place)] = interfaceFunctions[index].function;
   }
   return list;
 }
 
-constexpr bool EveryPlaceFilledOnce(const RegistrationList& list) {
-  for (int place = 1; place <= kPlaces; ++place) {
-    if (list[static_cast<std::size_t>(place)] == nullptr) return false;
-  }
-  return list.front() == nullptr && list.back() == nullptr;
-}
-
 constexpr RegistrationList registrationList = PlaceOrder();
-
-static_assert(kInterfaces == 63 && kTies == 4, "the registration list holds 63 interfaces and 4 ties");
-static_assert(EveryPlaceFilledOnce(registrationList), "every place from 1 to 67 holds exactly one function");
 
 ORVOMModuleInfo RegistrationListRange() { return ORVOMModuleInfo{&registrationList.front(), &registrationList.back()}; }
 

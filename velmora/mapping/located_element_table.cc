@@ -61,18 +61,18 @@ ORVHashTable::CompareFunction UntypedCompare(CompareFunction compare) {
 class ORVHashTabLocateElembyOstraID::FunctionScope {
  public:
   explicit FunctionScope(const ORVHashTabLocateElembyOstraID& table)
-      : _needed(!IsDirect(table._hash) || !IsDirect(table._compare)), _previous(tActive) {
-    if (_needed) tActive = ActiveFunctions{table._hash, table._compare};
+      : needed_(!IsDirect(table._hash) || !IsDirect(table._compare)), previous_(tActive) {
+    if (needed_) tActive = ActiveFunctions{table._hash, table._compare};
   }
   ~FunctionScope() {
-    if (_needed) tActive = _previous;
+    if (needed_) tActive = previous_;
   }
   FunctionScope(const FunctionScope&) = delete;
   FunctionScope& operator=(const FunctionScope&) = delete;
 
  private:
-  bool _needed;
-  ActiveFunctions _previous;
+  bool needed_;
+  ActiveFunctions previous_;
 };
 
 ORVHashTabLocateElembyOstraID::ORVHashTabLocateElembyOstraID(HashFunction hash, CompareFunction compare, int dimension)

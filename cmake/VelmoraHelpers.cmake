@@ -94,6 +94,9 @@ function(velmora_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} velmora_testing velmora_build_options
     GTest::gtest GTest::gmock GTest::gtest_main)
+  if(VELMORA_UNOPTIMIZED_TESTS AND NOT MSVC)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -22,6 +22,17 @@ if(VELMORA_SANITIZE)
   target_link_options(velmora_build_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The ABI version in the libraries' file names (libVelmora.so.0.1): while the major version is 0,
+# each minor release may change the ABI, so the soname carries major and minor; from 1.0 on, the
+# major alone. The package's version file (cmake/VelmoraInstall.cmake) follows the same rule.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+  set(VELMORA_SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  set(VELMORA_VERSION_COMPATIBILITY SameMinorVersion)
+else()
+  set(VELMORA_SOVERSION ${PROJECT_VERSION_MAJOR})
+  set(VELMORA_VERSION_COMPATIBILITY SameMajorVersion)
+endif()
+
 # velmora_shared_library(<target> OUTPUT_NAME <name> DEFINE <macro> [EXPORT_NAME <name>])
 # One of the two shared libraries: hidden visibility (only what the export macros mark leaves it),
 # position-independent code, <macro> defined while its own code compiles.
@@ -29,7 +40,7 @@ function(velmora_shared_library target)
   cmake_parse_arguments(ARG "" "OUTPUT_NAME;DEFINE;EXPORT_NAME" "" ${ARGN})
   add_library(${target} SHARED)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME} EXPORT_NAME ${ARG_EXPORT_NAME}
-    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+    VERSION ${PROJECT_VERSION} SOVERSION ${VELMORA_SOVERSION}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON POSITION_INDEPENDENT_CODE ON)
   target_compile_features(${target} PUBLIC cxx_std_17)
   target_compile_definitions(${target} PRIVATE ${ARG_DEFINE})

@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: Apache-2.0
 # Install rules and the packages: the CMake package (find_package(Velmora CONFIG) gives
 # Velmora::Velmora, which brings the platform stand-in with it, and the Platform component), the
-# pkg-config file velmora.pc beside it, and the version header.
+# pkg-config file velmora.pc beside it, the version header, and the licence with the notes a
+# packager ships (share/doc/Velmora). Only the version header is made when VELMORA_INSTALL is
+# off: a parent project that builds Velmora then installs none of its files.
 include(CMakePackageConfigHelpers)
 
 # velmora/version.h, written from the project version, is one of the module's public headers.
@@ -9,6 +11,16 @@ configure_file(cmake/version.h.in ${PROJECT_BINARY_DIR}/generated/velmora/versio
 # A file set of its own: its base directory may lie inside the source tree's.
 target_sources(Velmora PUBLIC FILE_SET version TYPE HEADERS BASE_DIRS ${PROJECT_BINARY_DIR}/generated
   FILES ${PROJECT_BINARY_DIR}/generated/velmora/version.h)
+if(NOT VELMORA_INSTALL)
+  return()
+endif()
+
+# The licence under which the package is shipped, named by both package descriptions below.
+set(VELMORA_LICENSE "Apache-2.0")
+# Named for Velmora also inside a parent project, whose CMAKE_INSTALL_DOCDIR names the parent.
+set(VELMORA_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/Velmora)
+install(FILES LICENSE README.md CHANGELOG.md SECURITY.md DESTINATION ${VELMORA_DOC_DIR})
+set(VELMORA_LICENSE_FILE ${VELMORA_DOC_DIR}/LICENSE)
 
 # Each library installs the public headers its folders declare.
 install(TARGETS velmora_platform Velmora EXPORT VelmoraTargets
@@ -24,9 +36,10 @@ endif()
 
 install(EXPORT VelmoraTargets NAMESPACE Velmora:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Velmora)
 configure_package_config_file(cmake/VelmoraConfig.cmake.in
-  ${PROJECT_BINARY_DIR}/VelmoraConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Velmora)
+  ${PROJECT_BINARY_DIR}/VelmoraConfig.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Velmora
+  PATH_VARS VELMORA_LICENSE_FILE)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/VelmoraConfigVersion.cmake
-  COMPATIBILITY SameMajorVersion)
+  COMPATIBILITY ${VELMORA_VERSION_COMPATIBILITY})
 install(FILES ${PROJECT_BINARY_DIR}/VelmoraConfig.cmake ${PROJECT_BINARY_DIR}/VelmoraConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Velmora)
 

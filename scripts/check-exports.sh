@@ -3,8 +3,9 @@
 # Checks the dynamic symbol tables of both libraries, as built for Linux (lib/libVelmora.so,
 # lib/libVelmoraPlatform.so) or for Windows (bin/Velmora.dll, bin/VelmoraPlatform.dll): each
 # exports its public surface and nothing of its internals or of the standard library.
-# - The module: the 63 IID_ globals, the four tie creation functions, the internal marker, and
-#   the members, vtables and typeinfo of its ORV, TIE and located-element classes.
+# - The module: the 63 IID_ globals, the four tie creation functions, the internal marker, the
+#   functions of its C surface (velmora/velmora_c.h), and the members, vtables and typeinfo of
+#   its ORV, TIE and located-element classes.
 # - The platform: IID_ORVBaseUnknown, CLSID_ORVMetaClass, its services and runtime functions,
 #   the members, vtables and typeinfo of its ORV classes, and the qel::internal runtime.
 # Usage: scripts/check-exports.sh <build directory>
@@ -51,7 +52,7 @@ ties=$(grep -c '^CreateTIEORVIExchangeEffectivityElement' <<<"$symbols" || true)
 grep -qx 'ORVModuleMarker_Velmora' <<<"$symbols" || { echo "$module: internal marker not exported"; fail=1; }
 
 # Everything else that is exported belongs to an ORV class, or is a typeinfo/vtable of one.
-unexpected=$(grep -v -E "^(IID_ORVI|CreateTIE|ORVModuleMarker_Velmora$|_ZN[0-9]+(ORV|TIE|LocateElem)|_ZNK[0-9]+(ORV|TIE|LocateElem)|_Z(TV|TI|TS|THn?[0-9]*_N?)[0-9]+(ORV|TIE|LocateElem)|_Z[0-9]+(ORV|LocateElem)|($linker_symbols)$)" <<<"$symbols" || true)
+unexpected=$(grep -v -E "^(IID_ORVI|CreateTIE|ORVModuleMarker_Velmora$|velmora_[a-z_]+$|_ZN[0-9]+(ORV|TIE|LocateElem)|_ZNK[0-9]+(ORV|TIE|LocateElem)|_Z(TV|TI|TS|THn?[0-9]*_N?)[0-9]+(ORV|TIE|LocateElem)|_Z[0-9]+(ORV|LocateElem)|($linker_symbols)$)" <<<"$symbols" || true)
 if [ -n "$unexpected" ]; then
   echo "$module: unexpected exported symbols:"
   c++filt <<<"$unexpected" | head -40
@@ -75,6 +76,18 @@ for extra in "ORVListValORVIExchangeEffectivityElement_var::Append(ORVListValORV
              "ORVListValORVIExchangeRepCameraProperties_var::Locate(ORVIExchangeRepCameraProperties_var const&, int) const"; do
   grep -qxF "$extra" <<<"$demangled" || { echo "$module: missing export: $extra"; fail=1; }
 done
+# Every function of the C surface, by its plain name.
+header="$(dirname "$0")/../velmora/velmora_c.h"
+for function in $(sed -nE 's/^VELMORA_C_API [a-z0-9_]+\*? (velmora_[a-z_]+)\(.*/\1/p' "$header"); do
+  grep -qx "$function" <<<"$symbols" || { echo "$module: C function not exported: $function"; fail=1; }
+done
+# On Windows, every name of Velmora.def (from which the MSVC import library is made) is one
+# the DLL exports.
+if [ -f "$build/lib/Velmora.def" ]; then
+  for name in $(awk '/^EXPORTS/ {names = 1; next} names {print $1}' "$build/lib/Velmora.def"); do
+    grep -qx "$name" <<<"$symbols" || { echo "$module: Velmora.def names $name, which the DLL does not export"; fail=1; }
+  done
+fi
 # Members added to the public surface on purpose.
 for added in "ORVDataExchangeReport::HasReportComponent() const"; do
   grep -qxF "$added" <<<"$demangled" || { echo "missing export: $added"; fail=1; }

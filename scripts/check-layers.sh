@@ -5,7 +5,8 @@
 # checked, sub-folders included, and every include form: "velmora/...", <velmora/...>, and paths
 # relative to the including file ("x.h", "../../mapping/x.h"). Code of a folder may include its
 # own headers and those of the folders it may use, directly or through them; a folder's internal/
-# headers are its own; the umbrella header velmora/velmora.h sits above every component. Tests
+# headers are its own; the umbrella header velmora/velmora.h, and any header outside the
+# components that includes the library's code, sits above every component. Tests
 # (*_test.cc, compile_checks/) and test fixtures (*_testing.h) may include anything.
 # Usage: scripts/check-layers.sh <build>/layers.txt
 set -euo pipefail
@@ -64,7 +65,11 @@ while IFS= read -r file; do
     fi
     used=$(owner "$path")
     if [ -z "$used" ]; then
-      echo "$file:$line: includes $path, which belongs to no component below $folder"; fail=1
+      # A header of no component: the umbrella header, or one that includes the library's code,
+      # sits above every component; a self-contained one (the C surface's) is below them all.
+      if [ "$path" = velmora/velmora.h ] || grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]velmora/' "$path"; then
+        echo "$file:$line: includes $path, which belongs to no component below $folder"; fail=1
+      fi
     elif [ "$used" != "$folder" ]; then
       case "$path" in
         */internal/*) echo "$file:$line: includes $path, internal to $used"; fail=1; continue ;;

@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: Apache-2.0
 # The Windows build: the DLLs, the tool and the whole test suite cross-built with MinGW-w64 and
 # GoogleTest's sources, every test run under Wine (the mingw-wine workflow), the exports of both
-# DLLs checked, and the tool run as a user would.
-# Needs the Debian packages g++-mingw-w64-x86-64, googletest and wine64; --install installs the
-# missing ones (as root). --no-run builds the DLLs and the tool without tests (the mingw preset)
+# DLLs checked, the tool run as a user would, and an MSVC-target program of the C surface built
+# against the installed Velmora.lib and run.
+# Needs the Debian packages g++-mingw-w64-x86-64, googletest and wine64, and clang, lld and llvm
+# for the MSVC import library and the MSVC-target consumer; --install installs the missing ones
+# (as root). --no-run builds the DLLs and the tool without tests (the mingw preset)
 # and checks the exports only, for a machine without Wine.
 # Usage: scripts/check-windows.sh [--install | --no-run]
 set -euo pipefail
@@ -15,6 +17,10 @@ if [ "${1:-}" = "--install" ]; then
   command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64)
   [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
   [ -x /usr/lib/wine/wine64 ] || command -v wine64 >/dev/null || missing+=(wine64)
+  # The MSVC import library and the MSVC-target consumer.
+  command -v llvm-dlltool >/dev/null || missing+=(llvm)
+  command -v clang >/dev/null || missing+=(clang)
+  command -v lld-link >/dev/null || missing+=(lld)
   if [ ${#missing[@]} -gt 0 ]; then
     echo "windows: installing ${missing[*]}"
     apt-get update -qq
@@ -37,4 +43,7 @@ scripts/check-exports.sh "$build"
 bin="$build/bin"
 cmake/wine-run.sh "$bin/velmora.exe" catalog | tail -n 1 | grep -qx '67 registration functions run, 67 entries registered'
 cmake/wine-run.sh "$bin/velmora.exe" report "from Windows" 2>&1 >/dev/null | grep -qx 'report: from Windows'
-echo "windows: built, every test passed under Wine, exports checked, catalog and report run"
+# A program of the MSVC toolchain's ABI, linked against the installed Velmora.lib, uses the DLL
+# through its C surface.
+scripts/check-msvc-consumer.sh "$build"
+echo "windows: built, every test passed under Wine, exports checked, catalog, report and MSVC consumer run"

@@ -4,7 +4,8 @@
 # Ninja, GoogleTest/GoogleMock, Google Benchmark and abseil (the benchmarks' baselines), clang
 # for the fuzz targets, the two header-only libraries of the velmora tool (CLI11,
 # nlohmann-json), clang-format for the format check, and for the package checks pkg-config,
-# Doxygen and libabigail's tools. Does nothing when they are all there.
+# Doxygen and libabigail's tools, and gcc and python3 for the C surface's test and Python
+# example. Does nothing when they are all there.
 set -euo pipefail
 
 missing=()
@@ -27,6 +28,9 @@ compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >
 command -v pkg-config >/dev/null || missing+=(pkgconf)
 command -v doxygen >/dev/null || missing+=(doxygen)
 command -v abidw >/dev/null || missing+=(abigail-tools)
+# The C surface: its C test, and the Python example run against it.
+command -v gcc >/dev/null || missing+=(gcc)
+command -v python3 >/dev/null || missing+=(python3)
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

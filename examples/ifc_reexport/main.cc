@@ -3,7 +3,9 @@
 // second time after some of its elements changed. The table that the first export leaves in
 // "ORVTemp" tells the second one which elements are unchanged (they keep their GlobalId and are
 // not stored again), which are outdated (exported again under the same GlobalId, with their new
-// date) and which are new (they get a new GlobalId).
+// date) and which are new (they get a new GlobalId). A third export starts from a table that
+// another converter wrote, whose targets are not all GlobalIds: those elements get a GlobalId,
+// and the table keeps it for the next export.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,10 +27,11 @@ struct SourceElement {
   const char* modified;
 };
 
-// The table is kept per document: its file is "ORVTemp" + "/" + kDocument + ".txt".
-constexpr char kDocument[] = "Building-A";
+// The table is kept per document: its file is "ORVTemp" + "/" + document + ".txt".
+constexpr char kBuildingA[] = "Building-A";
+constexpr char kBuildingB[] = "Building-B";
 
-enum class Change { kUnchanged, kOutdated, kNew };
+enum class Change { kUnchanged, kOutdated, kNew, kNewGlobalId };
 
 const char* ChangeName(Change change) {
   switch (change) {
@@ -38,21 +41,38 @@ const char* ChangeName(Change change) {
       return "outdated";
     case Change::kNew:
       return "new";
+    case Change::kNewGlobalId:
+      return "re-id";
   }
   return "?";
 }
 
-// What the versioning table knows of an element, and the GlobalId its IFC product gets: the
-// stored one for an element seen before, a new one otherwise. A stored target that is not a
-// GlobalId (a table written by another tool) counts as not seen.
-Change Classify(ORVMOVRVersioningMapping& table, const SourceElement& element, GlobalIdMaker& ids,
-                ORVUnicodeString& globalId) {
-  HRESULT found = table.LocateInputElementInVersioningTable(element.id, element.modified, globalId);
-  if (found != E_FAIL && IsGlobalId(globalId.ConvertToChar())) {
-    return found == S_OK ? Change::kUnchanged : Change::kOutdated;
+// Looks the element up and records in the table what its IfcProduct gets: the stored GlobalId
+// for an element seen before, a new one otherwise. Returns false when the table refused it.
+//
+// The lookup sets what NeedToStore answers: no for an element found up to date, yes otherwise.
+// A store is refused while the answer is no, so an element found up to date whose stored target
+// is not a GlobalId (a table written by another converter) cannot be stored again with a new
+// one: ReplaceElementFromTable gives its record the new target and keeps its date. When that
+// element is also outdated, the store that follows records its new date.
+bool Classify(ORVMOVRVersioningMapping& table, const SourceElement& element, GlobalIdMaker& ids,
+              ORVUnicodeString& globalId, Change& change) {
+  ORVUnicodeString stored;
+  HRESULT found = table.LocateInputElementInVersioningTable(element.id, element.modified, stored);
+  if (found == E_FAIL) {
+    change = Change::kNew;
+    globalId = ids.Next().c_str();
+  } else if (IsGlobalId(stored.ConvertToChar())) {
+    change = found == S_OK ? Change::kUnchanged : Change::kOutdated;
+    globalId = stored;
+  } else {
+    change = Change::kNewGlobalId;
+    globalId = ids.Next().c_str();
+    if (table.ReplaceElementFromTable(stored, element.id, globalId) != S_OK) return false;
   }
-  globalId = ids.Next().c_str();
-  return Change::kNew;
+  unsigned char needToStore = 0;
+  table.NeedToStore(needToStore);
+  return needToStore == 0 || table.StoreElementInVersioningTable(element.id, element.modified, globalId) == S_OK;
 }
 
 void PrintTableFile(const std::filesystem::path& file) {
@@ -66,47 +86,58 @@ void PrintTableFile(const std::filesystem::path& file) {
   }
 }
 
-// One export of the model. Returns false when the table refused an element.
-bool Export(int exchange, const std::vector<SourceElement>& model, GlobalIdMaker& ids,
-            const std::filesystem::path& tableFile) {
+// One export of the model of document. Returns false when the table could not be read,
+// refused an element, or does not give back an element's GlobalId.
+bool Export(int exchange, const char* document, const std::vector<SourceElement>& model, GlobalIdMaker& ids,
+            const std::filesystem::path& directory) {
+  const std::filesystem::path tableFile = directory / (std::string(document) + ".txt");
   ORVMOVRVersioningMapping* table = ORVMOVRVersioningMapping::CreateInstance();
   ORVUnicodeString exchangeType = ORVExchangeTypeIfc;
-  // Reads the previous export's table, then deletes its file: from here on the table lives in
-  // memory only, until CloseVersioningTable writes it back.
+  // Reads the previous export's table. Its file is not deleted: the library keeps it under a
+  // recovery name until CloseVersioningTable has put the new table in place, so an exchange
+  // that is killed before its close leaves the old table, which the next exchange of the
+  // document reads back from the recovery file.
   bool previous = std::filesystem::exists(tableFile);
-  table->CreateVersioningTable(kDocument, exchangeType);
+  HRESULT read = table->CreateVersioningTable(document, exchangeType);
+  if (previous && read != 0) {
+    std::printf("export %d: the table of %s could not be read (result %ld)\n", exchange, document,
+                static_cast<long>(read));
+    ORVMOVRVersioningMapping::DeleteInstance();
+    return false;
+  }
   std::printf("export %d: %s\n", exchange,
-              !previous                            ? "no table from a previous export"
-              : std::filesystem::exists(tableFile) ? "table read, its file still there"
-                                                   : "table read, its file consumed");
+              previous ? "table of the previous export read" : "no table from a previous export");
 
   bool stored = true;
-  ORVUnicodeString lastGlobalId;
+  std::vector<std::string> globalIds;
   for (const SourceElement& element : model) {
     ORVUnicodeString globalId;
-    Change change = Classify(*table, element, ids, globalId);
-    // The lookup has set what NeedToStore answers: no for an unchanged element, whose record
-    // stays as it is; yes for an outdated or new one, which the store records with its date.
-    unsigned char needToStore = 0;
-    table->NeedToStore(needToStore);
-    if (needToStore != 0 && table->StoreElementInVersioningTable(element.id, element.modified, globalId) != S_OK) {
+    Change change = Change::kNew;
+    if (!Classify(*table, element, ids, globalId, change)) {
       std::printf("export %d: the table refused %s\n", exchange, element.id);
       stored = false;
     }
     // Here the converter writes the IfcProduct of the element, with globalId as its GlobalId.
     std::printf("export %d: %-9s %s -> %s\n", exchange, ChangeName(change), element.id, globalId.ConvertToChar());
-    lastGlobalId = globalId;
+    globalIds.emplace_back(globalId.ConvertToChar());
   }
 
-  // The other way round: an IFC file that comes back names its products by GlobalId.
-  ORVUnicodeString sourceId;
-  if (table->LocateOutputElementInVersioningTable(lastGlobalId, sourceId) == S_OK) {
-    std::printf("export %d: GlobalId %s belongs to %s\n", exchange, lastGlobalId.ConvertToChar(),
-                sourceId.ConvertToChar());
+  // The other way round: an IFC file that comes back names its products by GlobalId, and each
+  // one the export wrote must lead back to its element.
+  for (std::size_t i = 0; i < model.size(); ++i) {
+    ORVUnicodeString sourceId;
+    if (table->LocateOutputElementInVersioningTable(globalIds[i].c_str(), sourceId) != S_OK ||
+        std::string(sourceId.ConvertToChar()) != model[i].id) {
+      std::printf("export %d: GlobalId %s does not lead back to %s\n", exchange, globalIds[i].c_str(), model[i].id);
+      stored = false;
+    } else if (i + 1 == model.size()) {
+      std::printf("export %d: GlobalId %s belongs to %s\n", exchange, globalIds[i].c_str(), sourceId.ConvertToChar());
+    }
   }
 
-  // Prints the number of records and writes them back for the next export.
-  table->CloseVersioningTable(kDocument, 0);
+  // Prints the number of records and writes them back for the next export; the recovery file
+  // goes once the new table is in place.
+  table->CloseVersioningTable(document, 0);
   ORVMOVRVersioningMapping::DeleteInstance();
   std::printf("export %d: table file written:\n", exchange);
   PrintTableFile(tableFile);
@@ -117,7 +148,6 @@ bool Export(int exchange, const std::vector<SourceElement>& model, GlobalIdMaker
 
 int main() {
   ScratchDirectory directory;
-  const std::filesystem::path tableFile = directory.path() / (std::string(kDocument) + ".txt");
   GlobalIdMaker ids(20261224);
 
   const std::vector<SourceElement> first = {
@@ -133,7 +163,20 @@ int main() {
       {"VLM-WINDOW-00000000000004", "2026-12-14T16:35:00"},
   };
 
-  bool stored = Export(1, first, ids, tableFile);
-  stored = Export(2, second, ids, tableFile) && stored;
+  bool stored = Export(1, kBuildingA, first, ids, directory.path());
+  stored = Export(2, kBuildingA, second, ids, directory.path()) && stored;
+
+  // Another converter exported building B before, and its table names the column and the beam
+  // by its own ids, not by GlobalIds; the beam was edited since.
+  std::ofstream(directory.path() / (std::string(kBuildingB) + ".txt"))
+      << "VLM-COLUMN-00000000000005    2026-10-20T11:00:00    #1005\n"
+         "VLM-BEAM-0000000000000006    2026-10-20T11:00:00    BEAM-6\n"
+         "VLM-STAIR-000000000000007    2026-10-20T11:00:00    3hN8ZrW0v5Xg1Qe2Lk9TpA\n";
+  const std::vector<SourceElement> third = {
+      {"VLM-COLUMN-00000000000005", "2026-10-20T11:00:00"},
+      {"VLM-BEAM-0000000000000006", "2026-12-01T10:15:00"},
+      {"VLM-STAIR-000000000000007", "2026-10-20T11:00:00"},
+  };
+  stored = Export(3, kBuildingB, third, ids, directory.path()) && stored;
   return stored ? 0 : 1;
 }

@@ -4,16 +4,20 @@
 // them, rather than ignored.
 #include "tools/velmora/command_line.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "tools/velmora/commands.h"
+#include "tools/velmora/help_text.h"
 #include "tools/velmora/text_output.h"
 
 namespace velmora_tool {
@@ -22,7 +26,8 @@ namespace {
 
 constexpr char kFooter[] =
     "Exit codes: 0 success; 1 a finding (table check: a problem, table diff: a changed target id, "
-    "catalog and report: a failure); 2 a wrong command line or a file that cannot be read.";
+    "catalog and report: a failure); 2 a wrong command line, a file that cannot be read or memory that runs out. "
+    "FILE may be - for standard input; -- ends the options.";
 
 // What the command line asked for, filled by the parser.
 struct Request {
@@ -112,8 +117,29 @@ int PrintHelpOf(const CLI::App& app, const std::vector<std::string>& topic) {
     name += " " + word;
   }
   // The formatter itself: App::help would explain the command chosen on this command line, help.
-  std::cout << command->get_formatter()->make_help(command, name, CLI::AppFormatMode::Normal) << std::flush;
+  std::cout << WrapHelp(command->get_formatter()->make_help(command, name, CLI::AppFormatMode::Normal)) << std::flush;
   return kExitSuccess;
+}
+
+// Gives words, in order, to the arguments of command that still take one; refuses a word that
+// none takes, and a required argument still without one. 0 when all went to an argument.
+int GiveWordsAfterDashes(CLI::App& command, const std::string& name, const std::vector<std::string>& words) {
+  std::size_t next = 0;
+  const std::vector<CLI::Option*> arguments =
+      command.get_options([](const CLI::Option* o) { return o->get_positional(); });
+  for (CLI::Option* argument : arguments) {
+    bool given = false;
+    while (next < words.size() && static_cast<int>(argument->count()) < argument->get_items_expected_max()) {
+      argument->add_result(words[next++]);
+      given = true;
+    }
+    if (given) argument->run_callback();
+  }
+  if (next < words.size()) return Refuse(name, "unexpected argument " + Quoted(words[next]));
+  for (const CLI::Option* argument : arguments) {
+    if (argument->get_required() && argument->count() == 0) return Refuse(name, argument->get_name() + " is required");
+  }
+  return 0;
 }
 
 }  // namespace
@@ -142,18 +168,19 @@ int RunCommandLine(int argc, char** argv) {
   table->require_subcommand(0, 1);
   CLI::App* show =
       table->add_subcommand("show", "print the records of a table file as the module reads them, in file order");
-  show->add_option("FILE", request.path, "the table file")->required();
+  show->add_option("FILE", request.path, "the table file, - for standard input")->required();
   AddFormat(*show, request, {"text", "tsv", "json"});
   CLI::App* check = table->add_subcommand(
       "check", "print every problem of a table file as FILE:LINE: message, then a summary; exit 1 on a problem");
-  check->add_option("FILE", request.path, "the table file")->required();
+  check->add_option("FILE", request.path, "the table file, - for standard input")->required();
   check->add_flag("--ifc", request.ifc, "element records' target ids must be IFC GlobalIds");
+  AddFormat(*check, request, {"text", "json"});
   CLI::App* diff =
       table->add_subcommand("diff",
                             "print the records added, removed, re-dated and re-targeted from OLD to NEW; exit 1 when a "
                             "target id changed");
-  diff->add_option("OLD", request.path, "the earlier table file")->required();
-  diff->add_option("NEW", request.newPath, "the later table file")->required();
+  diff->add_option("OLD", request.path, "the earlier table file, - for standard input")->required();
+  diff->add_option("NEW", request.newPath, "the later table file, - for standard input")->required();
   AddFormat(*diff, request, {"text", "json"});
 
   CLI::App* demo =
@@ -162,6 +189,7 @@ int RunCommandLine(int argc, char** argv) {
                          "what each exchange found");
   demo->add_option("--keep", request.keep, "copy the two exported tables into this existing directory")
       ->type_name("DIR");
+  AddFormat(*demo, request, {"text", "json"});
 
   CLI::App* help = app.add_subcommand("help", "print the help of the tool or of a command");
   help->add_option("COMMAND", request.helpTopic, "a command, and a command of it (table show)");
@@ -171,10 +199,29 @@ int RunCommandLine(int argc, char** argv) {
     command->allow_extras();
   }
 
+  // After "--" every word is an argument of the command, however it begins. CLI11 hands "--"
+  // back to the parent command once a command's own arguments have what they need, and the
+  // parent would take the words after it for options: the words after "--" are given to the
+  // command's arguments here, once the words before it have chosen the command.
+  int parsedCount = argc;
+  std::vector<std::string> afterDashes;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--") continue;
+    parsedCount = i;
+    afterDashes.assign(argv + i + 1, argv + argc);
+    break;
+  }
+  const bool dashes = parsedCount < argc;
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    try {
+      app.parse(parsedCount, argv);
+    } catch (const CLI::RequiredError&) {
+      // An argument that only the words after "--" give; checked once they are given.
+      if (!dashes) throw;
+    }
+  } catch (const CLI::CallForHelp&) {
+    std::cout << WrapHelp(app.help()) << std::flush;
+    return kExitSuccess;
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
@@ -185,15 +232,27 @@ int RunCommandLine(int argc, char** argv) {
 
   const std::vector<const CLI::App*> path = ParsedPath(app);
   if (const int refused = RefuseLeftovers(path)) return refused;
+  if (dashes) {
+    CLI::App* const commands[] = {&app, catalog, report, table, show, check, diff, demo, help};
+    CLI::App* const* chosen = std::find(std::begin(commands), std::end(commands), path.back());
+    if (const int refused = GiveWordsAfterDashes(**chosen, NameOf(path), afterDashes)) return refused;
+  }
   const CLI::App* chosen = path.back();
   const OutputFormat format = kFormats.at(request.format);
-  if (chosen == catalog) return RunCatalog(format);
-  if (chosen == report) return RunReport(request.messages);
-  if (chosen == show) return RunTableShow(request.path, format);
-  if (chosen == check) return RunTableCheck(request.path, request.ifc);
-  if (chosen == diff) return RunTableDiff(request.path, request.newPath, format);
-  if (chosen == demo) return RunDemo(request.keep);
-  if (chosen == help) return PrintHelpOf(app, request.helpTopic);
+  // A table too big for the memory there is ends the command with one line, like any trouble.
+  try {
+    if (chosen == catalog) return RunCatalog(format);
+    if (chosen == report) return RunReport(request.messages);
+    if (chosen == show) return RunTableShow(request.path, format);
+    if (chosen == check) return RunTableCheck(request.path, request.ifc, format);
+    if (chosen == diff) return RunTableDiff(request.path, request.newPath, format);
+    if (chosen == demo) return RunDemo(request.keep, format);
+    if (chosen == help) return PrintHelpOf(app, request.helpTopic);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: out of memory\n", NameOf(path).c_str());
+    return kExitTrouble;
+  }
   return Refuse(NameOf(path), "no command given");
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The conventions of every command, run as a user runs them: help on standard output with exit
 // 0, the version, and one line on standard error with exit 2 for what the tool does not know.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,16 @@ using tool_testing::ToolTest;
 class CommandLineTest : public ToolTest {};
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
 
 TEST_F(CommandLineTest, HelpGoesToStandardOutputForTheToolAndEveryCommand) {
   const struct {
@@ -42,10 +53,13 @@ TEST_F(CommandLineTest, HelpGoesToStandardOutputForTheToolAndEveryCommand) {
     const ToolRun run = Run(c.arguments);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    // The first line is the command's description, the second its usage.
-    const std::string afterDescription = run.out.substr(run.out.find('\n') + 1);
-    EXPECT_EQ(FirstLine(afterDescription), c.usage);
+    // The command's description comes first, then its usage.
+    const std::size_t usage = run.out.find("\nUsage: ");
+    ASSERT_NE(usage, std::string::npos) << run.out;
+    EXPECT_EQ(FirstLine(run.out.substr(usage + 1)), c.usage);
     EXPECT_NE(run.out.find("Exit codes: 0 success"), std::string::npos);
+    // Wrapped for a terminal of 80 columns; a wrapped list entry goes on under its description.
+    for (const std::string& line : LinesOf(run.out)) EXPECT_LE(line.size(), 80u) << line;
   }
 }
 
@@ -58,7 +72,8 @@ TEST_F(CommandLineTest, HelpOfACommandListsItsOwnOptionsAndCommands) {
       {{"table", "--help"}, {"show", "check", "diff"}},
       {{"table", "show", "--help"}, {"--format", "text", "tsv", "json"}},
       {{"table", "check", "--help"}, {"--ifc"}},
-      {{"demo", "--help"}, {"--keep"}},
+      {{"demo", "--help"}, {"--keep", "--format"}},
+      {{"table", "check", "--help"}, {"--format", "text", "json"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -72,6 +87,30 @@ TEST_F(CommandLineTest, VersionGoesToStandardOutput) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, std::string("velmora ") + VELMORA_TOOL_VERSION + "\n");
   EXPECT_EQ(run.err, "");
+}
+
+// "--" ends the options wherever it stands: the words after it are arguments, even those that
+// begin with "-" or name a command.
+TEST_F(CommandLineTest, WordsAfterDashesAreArguments) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* err;
+  } cases[] = {
+      {{"report", "hello", "--", "-dash"},
+       "report: hello\nreport: -dash\nreport status 1 (succeeded): 2 messages reported [2]\n"},
+      {{"report", "--", "-dash", "--", "table"},
+       "report: -dash\nreport: --\nreport: table\nreport status 1 (succeeded): 3 messages reported [3]\n"},
+      {{"table", "show", "--", "-x"}, "velmora table show: cannot open -x: No such file or directory\n"},
+      {{"table", "diff", "a", "--", "-b"}, "velmora table diff: cannot open a: No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    const ToolRun run = Run(c.arguments);
+    EXPECT_EQ(run.err, c.err);
+  }
+  const ToolRun help = Run({"help", "--", "table"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("Usage: velmora table [OPTIONS] [SUBCOMMAND]"), std::string::npos) << help.out;
 }
 
 TEST_F(CommandLineTest, WhatTheToolDoesNotKnowIsNamedInOneLineWithExitTwo) {
@@ -107,6 +146,15 @@ TEST_F(CommandLineTest, WhatTheToolDoesNotKnowIsNamedInOneLineWithExitTwo) {
       {{"demo", "now"}, "velmora demo: unexpected argument \"now\"; see 'velmora demo --help'\n"},
       {{"help", "bogus"}, "velmora help: unknown command \"bogus\"; see 'velmora help --help'\n"},
       {{"help", "table", "list"}, "velmora help: unknown command \"list\"; see 'velmora help --help'\n"},
+      // After "--" every word is an argument; one that no argument takes is named.
+      {{"table", "show", "a.txt", "--", "b.txt"},
+       "velmora table show: unexpected argument \"b.txt\"; see 'velmora table show --help'\n"},
+      {{"table", "diff", "--", "a.txt"}, "velmora table diff: NEW is required; see 'velmora table diff --help'\n"},
+      {{"table", "show", "--"}, "velmora table show: FILE is required; see 'velmora table show --help'\n"},
+      {{"demo", "--", "--keep"}, "velmora demo: unexpected argument \"--keep\"; see 'velmora demo --help'\n"},
+      {{"--", "catalog"}, "velmora: unexpected argument \"catalog\"; see 'velmora --help'\n"},
+      // Standard input can be read once.
+      {{"table", "diff", "-", "-"}, "velmora table diff: OLD and NEW cannot both be standard input (-)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));

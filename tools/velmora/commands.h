@@ -21,10 +21,10 @@ int RunCatalog(OutputFormat format);
 // Sends each message and a final status to the console report; 0 when all went through.
 int RunReport(const std::vector<std::string>& messages);
 int RunTableShow(const std::string& path, OutputFormat format);
-int RunTableCheck(const std::string& path, bool ifcGlobalIds);
+int RunTableCheck(const std::string& path, bool ifcGlobalIds, OutputFormat format);
 int RunTableDiff(const std::string& oldPath, const std::string& newPath, OutputFormat format);
 // keepDirectory, when not empty, receives copies of the two exported tables.
-int RunDemo(const std::string& keepDirectory);
+int RunDemo(const std::string& keepDirectory, OutputFormat format);
 
 }  // namespace velmora_tool
 

@@ -166,15 +166,88 @@ TEST_F(DemoCommandTest, LeavesNothingBehindInTheTemporaryDirectory) {
   EXPECT_TRUE(std::filesystem::is_empty(temp_));
 }
 
-TEST_F(DemoCommandTest, AKeepDirectoryThatCannotTakeTheTablesIsAFailure) {
-  const ToolRun run = Run({"demo", "--keep", File("no-such-directory")});
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("velmora demo: cannot copy the table to " + File("no-such-directory") +
-                         "/velmora-demo-export-1.txt\n"),
-            std::string::npos)
-      << run.err;
-  EXPECT_NE(run.err.find("report status 4 (failed): 2 exchanges of velmora-demo [2]\n"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_empty(temp_));
+// A --keep directory that cannot take the tables is found before the demo runs: nothing is
+// exported, and the cause is named with exit 2.
+TEST_F(DemoCommandTest, AKeepDirectoryThatCannotTakeTheTablesIsTroubleBeforeTheDemoRuns) {
+  const std::string file = Write("a-file.txt", "not a directory\n");
+  const struct {
+    std::string keep;
+    std::string cause;
+  } cases[] = {
+    {File("no-such-directory"), "No such file or directory"},
+    {file, "Not a directory"},
+#if defined(_WIN32)
+    {file + "/below", "No such file or directory"},
+#else
+    {file + "/below", "Not a directory"},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keep);
+    const ToolRun run = Run({"demo", "--keep", c.keep});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "velmora demo: cannot keep the tables in " + c.keep + ": " + c.cause + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(temp_));
+  }
+  // The check leaves a directory that can take them as it was.
+  const ToolRun run = Run({"demo", "--keep", keep_});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(keep_)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, std::set<std::string>({"velmora-demo-export-1.txt", "velmora-demo-export-2.txt"}));
+}
+
+// Folder and file names in any script: the arguments, the temporary folder the demo makes and
+// the files it reads and writes all keep their UTF-8 names (Windows takes them in UTF-16).
+TEST_F(DemoCommandTest, WorksWithFoldersAndFilesNamedInAnyScript) {
+  const std::string temp = File("tmp-\xC3\xBC\xE6\x97\xA5\xE6\x9C\xAC");
+  const std::string keep = File("keep-\xC3\xA9t\xC3\xA9");
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(temp)));
+  ASSERT_TRUE(std::filesystem::create_directory(std::filesystem::u8path(keep)));
+  for (const char* name : kTemporaryVariables) ASSERT_TRUE(scratch_testing::SetEnvironment(name, temp.c_str()));
+  const ToolRun demo = Run({"demo", "--keep", keep});
+  ASSERT_EQ(demo.exitCode, 0) << demo.err;
+  EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::u8path(temp)));
+  const std::string kept = keep + "/velmora-demo-export-2.txt";
+  ASSERT_TRUE(std::filesystem::exists(std::filesystem::u8path(kept)));
+  const ToolRun show = Run({"table", "show", "--format", "tsv", kept});
+  EXPECT_EQ(show.exitCode, 0) << show.err;
+  EXPECT_NE(show.out.find("\tstair-01\t"), std::string::npos) << show.out;
+}
+
+// The JSON form holds what the text form tells: each exchange's elements and counts, the table
+// the second exchange wrote and the diff of the two exports; the module's own line about the
+// records it writes goes to standard error, so standard output is JSON alone.
+TEST_F(DemoCommandTest, JsonFormHoldsEachExchangeTheTableAndTheDiff) {
+  const ToolRun run = Run({"demo", "--format", "json"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const nlohmann::json demo = nlohmann::json::parse(run.out);
+  ASSERT_EQ(demo.at("exchanges").size(), 2u);
+  const struct {
+    int unchanged, outdated, added, removed;
+    std::size_t elements;
+  } counts[] = {{0, 0, 5, 0, 5}, {2, 2, 1, 1, 6}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i + 1);
+    const nlohmann::json& exchange = demo.at("exchanges")[i];
+    EXPECT_EQ(exchange.at("exchange"), i + 1);
+    EXPECT_EQ(exchange.at("table_read"), i == 1);
+    EXPECT_EQ(exchange.at("counts").at("unchanged"), counts[i].unchanged);
+    EXPECT_EQ(exchange.at("counts").at("outdated"), counts[i].outdated);
+    EXPECT_EQ(exchange.at("counts").at("new"), counts[i].added);
+    EXPECT_EQ(exchange.at("counts").at("removed"), counts[i].removed);
+    EXPECT_EQ(exchange.at("elements").size(), counts[i].elements);
+  }
+  EXPECT_EQ(demo.at("exchanges")[1].at("elements")[5].at("status"), "removed");
+  EXPECT_EQ(demo.at("exchanges")[1].at("mapped_entities"), nlohmann::json({11, 12, 13, 15, 16, 17}));
+  // The table holds the second export's elements; the diff tells the one that left and the one added.
+  EXPECT_EQ(demo.at("table").at("records").size(), DemoModel(2).size());
+  EXPECT_EQ(demo.at("diff").at("removed").size(), 1u);
+  EXPECT_EQ(demo.at("diff").at("removed")[0].at("source_id"), "door-01");
+  EXPECT_EQ(demo.at("diff").at("added").size(), 1u);
+  EXPECT_EQ(demo.at("diff").at("added")[0].at("source_id"), "stair-01");
+  EXPECT_NE(run.err.find("Nb ELEMS in the VERSIONING MAPPING TABLE"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/velmora/system_paths.h"
+
 #if defined(_WIN32)
-#include <direct.h>
 #include <io.h>
+
+#include "tools/velmora/wide_text.h"
 #else
 #include <unistd.h>
 #endif
@@ -31,9 +34,14 @@ ScratchDirectory::ScratchDirectory(const char* prefix) {
   std::error_code error;
   const std::filesystem::path base = std::filesystem::temp_directory_path(error);
   if (error) return;
-  std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
 #if defined(_WIN32)
-  if (_mktemp_s(&pattern[0], pattern.size() + 1) != 0 || _mkdir(pattern.c_str()) != 0) return;
+  std::string pattern = Utf8FromWide((base / (std::string(prefix) + "-XXXXXX")).wstring());
+#else
+  std::string pattern = (base / (std::string(prefix) + "-XXXXXX")).string();
+#endif
+#if defined(_WIN32)
+  // The name is UTF-8 (a user folder may hold any letter): made with the wide call.
+  if (_mktemp_s(&pattern[0], pattern.size() + 1) != 0 || !MakeDirectory(pattern)) return;
 #else
   if (mkdtemp(&pattern[0]) == nullptr) return;
 #endif
@@ -43,7 +51,7 @@ ScratchDirectory::ScratchDirectory(const char* prefix) {
 ScratchDirectory::~ScratchDirectory() {
   if (path_.empty()) return;
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(PathFromUtf8(path_), ignored);
 }
 
 EnvironmentSetting::EnvironmentSetting(const char* name, const std::string& value) : name_(name) {

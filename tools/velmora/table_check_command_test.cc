@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // `velmora table check`, run on real files: each kind of problem on its own, one file that holds
 // them all, and clean tables, which pass.
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -95,13 +97,13 @@ TEST_F(TableCheckCommandTest, FindsEachKindOfProblem) {
       {"duplicate source id",
        std::string(kGood1) + kGood2 + "wall-01    2024-03-05    2MmfN1mjZleDUddIvbeQcw\n",
        {},
-       {"1: duplicate source id \"wall-01\", again on line 3: the reader keeps line 3 and drops this record"},
+       {"3: duplicate source id \"wall-01\" of line 1: the reader drops line 1 and keeps this record"},
        "1 problem in 3 lines, 2 records kept"},
       {"duplicate target id",
        std::string(kGood1) + kGood2 + "door-01    2024-03-01    0kuHBGJ01YIK$rOLJ4etNX\n",
        {},
-       {"2: duplicate target id \"0kuHBGJ01YIK$rOLJ4etNX\", again on line 3: the reader keeps line 3 and drops "
-        "this record"},
+       {"3: duplicate target id \"0kuHBGJ01YIK$rOLJ4etNX\" of line 2: the reader drops line 2 and keeps this "
+        "record"},
        "1 problem in 3 lines, 2 records kept"},
       {"representation record no element reaches",
        std::string(kGood1) + "REP:SOURCE:k1    0000000000    wall-01\nREP:TARGET:k1    0000000000    rep-1\n" +
@@ -126,6 +128,11 @@ TEST_F(TableCheckCommandTest, FindsEachKindOfProblem) {
         "3: target id \"0kuHBGJ01YIK$rOLJ4etN\" is not an IFC GlobalId (22 characters of 0-9, A-Z, a-z, _ and $, "
         "the first one 0 to 3)"},
        "2 problems in 4 lines, 4 records kept"},
+      {"last line without a line end, as a write cut short leaves it",
+       std::string(kGood1) + "wall-02    2024-03-01    0kuHBG",
+       {},
+       {"2: no line end: the file ends inside this line, as a write cut short leaves it"},
+       "1 problem in 2 lines, 2 records kept"},
       {"the same without --ifc",
        std::string(kGood1) + "wall-02    2024-03-01    4kuHBGJ01YIK$rOLJ4etNX\n",
        {},
@@ -152,8 +159,7 @@ TEST_F(TableCheckCommandTest, FindsEveryProblemOfOneFileThatHoldsThemAll) {
   ExpectProblems(
       bytes, {"--ifc"},
       {
-          "1: duplicate target id \"0L8QlGFNmbPDEFwMz5_dDQ\", again on line 9: the reader keeps line 9 and drops "
-          "this record",
+          // The problems of each line as it is read, a record replacing earlier ones included...
           "2: no separator (four spaces): the reader skips this line",
           "3: one separator only (four spaces): the reader skips this line",
           "4: NUL byte at column 29: the reader skips this line",
@@ -162,14 +168,17 @@ TEST_F(TableCheckCommandTest, FindsEveryProblemOfOneFileThatHoldsThemAll) {
           std::string("5: target id \"2Xk    extra\"") + kNotGlobalId,
           "6: more than four spaces at a separator: a field that begins or ends with a space does not read back as "
           "written",
-          "6: date \" 2024-03-01\" is not of the form of line 5's \"2024-03-01\": dates are compared as text",
           "7: carriage return without line feed at column 30",
           std::string("7: target id \"0abc\\rdef\"") + kNotGlobalId,
-          "7: duplicate source id \"wall-06\", again on line 14: the reader keeps line 14 and drops this record",
           "8: carriage return without line feed at column 48",
           "8: written again, the target id \"2MAu_8EcFdt718SNYOsOa_\\r\" would read back as "
           "\"2MAu_8EcFdt718SNYOsOa_\"",
           std::string("8: target id \"2MAu_8EcFdt718SNYOsOa_\\r\"") + kNotGlobalId,
+          "9: duplicate target id \"0L8QlGFNmbPDEFwMz5_dDQ\" of line 1: the reader drops line 1 and keeps this "
+          "record",
+          "14: duplicate source id \"wall-06\" of line 7: the reader drops line 7 and keeps this record",
+          // ...then those of the records kept, once every line is read.
+          "6: date \" 2024-03-01\" is not of the form of line 5's \"2024-03-01\": dates are compared as text",
           "10: representation record \"REP:SOURCE:k1\" is reached by no element record: a write of the table "
           "leaves it out",
           "11: date \"3/1/2024\" is not of the form of line 5's \"2024-03-01\": dates are compared as text",
@@ -183,9 +192,8 @@ TEST_F(TableCheckCommandTest, CleanTablesPass) {
     std::string bytes;
   } cases[] = {
       {"empty file", ""},
-      {"line ends of either kind, last line without one", std::string(kGood1) +
-                                                              "wall-02    2024-03-01    0kuHBGJ01YIK$rOLJ4etNX\r\n" +
-                                                              "slab-01    2024-03-02    2MmfN1mjZleDUddIvbeQcw"},
+      {"line ends of either kind", std::string(kGood1) + "wall-02    2024-03-01    0kuHBGJ01YIK$rOLJ4etNX\r\n" +
+                                       "slab-01    2024-03-02    2MmfN1mjZleDUddIvbeQcw\n"},
       {"linked representation records",
        std::string(kGood1) + "REP:SOURCE:k1    0000000000    wall-01\nREP:TARGET:k1    0000000000    rep-1\n"},
   };
@@ -198,6 +206,77 @@ TEST_F(TableCheckCommandTest, CleanTablesPass) {
     EXPECT_EQ(run.err, "");
   }
 }
+
+// The JSON form holds the same problems as the text form, and the summary's figures.
+TEST_F(TableCheckCommandTest, JsonFormHoldsTheProblemsAndTheSummary) {
+  const std::string path =
+      Write("table.txt", std::string(kGood1) + "no separator\n" + "door-01    2024-03-01    0L8QlGFNmbPDEFwMz5_dDQ");
+  const ToolRun run = Run({"table", "check", "--format", "json", path});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "");
+  const nlohmann::ordered_json expected = {
+      {"file", path},
+      {"problems",
+       {{{"line", 2}, {"message", "no separator (four spaces): the reader skips this line"}},
+        {{"line", 3}, {"message", "no line end: the file ends inside this line, as a write cut short leaves it"}},
+        {{"line", 3},
+         {"message",
+          "duplicate target id \"0L8QlGFNmbPDEFwMz5_dDQ\" of line 1: the reader drops line 1 and keeps this record"}}}},
+      {"lines", 3},
+      {"records_kept", 1}};
+  EXPECT_EQ(run.out, expected.dump(2) + "\n");
+
+  const ToolRun clean = Run({"table", "check", "--format", "json", Write("clean.txt", kGood1)});
+  EXPECT_EQ(clean.exitCode, 0);
+  EXPECT_EQ(clean.out, nlohmann::ordered_json({{"file", File("clean.txt")},
+                                               {"problems", nlohmann::ordered_json::array()},
+                                               {"lines", 1},
+                                               {"records_kept", 1}})
+                               .dump(2) +
+                           "\n");
+}
+
+#if !defined(_WIN32)
+TEST_F(TableCheckCommandTest, ReadsStandardInputForADash) {
+  const std::string path = Write("table.txt", std::string(kGood1) + kGood1);
+  const ToolRun run =
+      tool_testing::RunProgram("/bin/sh", {"-c", "exec \"$0\" table check - < \"$1\"", VELMORA_TOOL_PATH, path});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "-:2: duplicate source id \"wall-01\" of line 1: the reader drops line 1 and keeps this record\n"
+            "-:2: duplicate target id \"0L8QlGFNmbPDEFwMz5_dDQ\" of line 1: the reader drops line 1 and keeps this "
+            "record\n"
+            "-: 2 problems in 2 lines, 1 record kept\n");
+}
+#endif
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// A table too big for the memory the tool may take ends in one line and exit 2, not an abort:
+// run under an address-space limit that the tool starts in but its records do not fit.
+TEST_F(TableCheckCommandTest, RunningOutOfMemoryIsOneLineAndExitTwo) {
+  constexpr int kLimitKb = 100 * 1024;
+  const auto underLimit = [&](const std::string& arguments) {
+    return tool_testing::RunProgram(
+        "/bin/sh", {"-c", "ulimit -v " + std::to_string(kLimitKb) + " && exec \"$0\" " + arguments, VELMORA_TOOL_PATH});
+  };
+  if (underLimit("--version").exitCode != 0) GTEST_SKIP() << "the tool does not start under the limit here";
+  // Two million distinct records: about 200 MB of kept records, in a file of 48 MB.
+  std::string bytes;
+  bytes.reserve(48u << 20);
+  for (int i = 0; i < 2000000; ++i) {
+    const std::string id = std::to_string(10000000 + i);
+    bytes += "s" + id + "    2024-03-01    t" + id + "\n";
+  }
+  const std::string path = Write("big.txt", bytes);
+  for (const char* command : {"check", "diff"}) {
+    SCOPED_TRACE(command);
+    const std::string files = std::string(command) == "diff" ? path + " " + path : path;
+    const ToolRun run = underLimit(std::string("table ") + command + " " + files);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, std::string("velmora table ") + command + ": out of memory\n");
+  }
+}
+#endif
 
 TEST_F(TableCheckCommandTest, AFileThatCannotBeReadIsTrouble) {
   const ToolRun run = Run({"table", "check", File("missing.txt")});

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 #include "tools/velmora/commands.h"
 #include "tools/velmora/json_output.h"
+#include "tools/velmora/line_stream.h"
+#include "tools/velmora/record_placement.h"
 #include "tools/velmora/table_file.h"
+#include "tools/velmora/table_json.h"
 #include "tools/velmora/text_output.h"
 
 namespace velmora_tool {
@@ -18,8 +22,8 @@ namespace velmora_tool {
 namespace {
 
 struct Change {
-  const TableLine* before = nullptr;
-  const TableLine* after = nullptr;
+  const PlacedRecord* before = nullptr;
+  const PlacedRecord* after = nullptr;
 };
 
 struct TableDiff {
@@ -30,62 +34,57 @@ struct TableDiff {
 };
 
 // Added, re-dated and re-targeted records in the new file's order, removed ones in the old's.
-TableDiff Compare(const TableFile& before, const TableFile& after) {
-  const std::vector<const TableLine*> oldRecords = before.KeptRecords();
-  const std::vector<const TableLine*> newRecords = after.KeptRecords();
-  std::unordered_map<std::string, const TableLine*> oldBySource;
-  std::unordered_map<std::string, const TableLine*> newBySource;
-  for (const TableLine* line : oldRecords) oldBySource[line->sourceId] = line;
-  for (const TableLine* line : newRecords) newBySource[line->sourceId] = line;
+TableDiff Compare(const PlacedRecords& before, const PlacedRecords& after) {
   TableDiff diff;
-  for (const TableLine* line : newRecords) {
-    const auto old = oldBySource.find(line->sourceId);
-    if (old == oldBySource.end()) {
-      diff.added.push_back({nullptr, line});
-      continue;
+  after.ForEach([&](const PlacedRecord& record) {
+    const PlacedRecord* old = before.WithSource(record.sourceId());
+    if (old == nullptr) {
+      diff.added.push_back({nullptr, &record});
+      return;
     }
-    if (old->second->date != line->date) diff.redated.push_back({old->second, line});
-    if (old->second->targetId != line->targetId) diff.retargeted.push_back({old->second, line});
-  }
-  for (const TableLine* line : oldRecords) {
-    if (newBySource.count(line->sourceId) == 0) diff.removed.push_back({line, nullptr});
-  }
+    if (old->date() != record.date()) diff.redated.push_back({old, &record});
+    if (old->targetId() != record.targetId()) diff.retargeted.push_back({old, &record});
+  });
+  before.ForEach([&](const PlacedRecord& record) {
+    if (after.WithSource(record.sourceId()) == nullptr) diff.removed.push_back({&record, nullptr});
+  });
   return diff;
 }
+
+std::string Shown(std::string_view text) { return Printable(std::string(text)); }
 
 void PrintText(const TableDiff& diff) {
   std::size_t width = 0;
   for (const auto* group : {&diff.added, &diff.removed, &diff.redated, &diff.retargeted}) {
     for (const Change& change : *group) {
-      const TableLine* line = change.after != nullptr ? change.after : change.before;
-      width = std::max(width, DisplayWidth(Printable(line->sourceId)));
+      const PlacedRecord* record = change.after != nullptr ? change.after : change.before;
+      width = std::max(width, DisplayWidth(Shown(record->sourceId())));
     }
   }
-  const auto print = [&](const char* kind, const TableLine& line, const std::string& what) {
-    std::printf("%-11s  %s  %s\n", kind, PadRight(Printable(line.sourceId), width).c_str(), what.c_str());
+  const auto print = [&](const char* kind, const PlacedRecord& record, const std::string& what) {
+    std::printf("%-11s  %s  %s\n", kind, PadRight(Shown(record.sourceId()), width).c_str(), what.c_str());
   };
   for (const Change& change : diff.added) {
-    print("added", *change.after, Printable(change.after->date) + "  " + Printable(change.after->targetId));
+    print("added", *change.after, Shown(change.after->date()) + "  " + Shown(change.after->targetId()));
   }
   for (const Change& change : diff.removed) {
-    print("removed", *change.before, Printable(change.before->date) + "  " + Printable(change.before->targetId));
+    print("removed", *change.before, Shown(change.before->date()) + "  " + Shown(change.before->targetId()));
   }
   for (const Change& change : diff.redated) {
-    print("re-dated", *change.after, Printable(change.before->date) + " -> " + Printable(change.after->date));
+    print("re-dated", *change.after, Shown(change.before->date()) + " -> " + Shown(change.after->date()));
   }
   for (const Change& change : diff.retargeted) {
-    print("re-targeted", *change.after,
-          Printable(change.before->targetId) + " -> " + Printable(change.after->targetId));
+    print("re-targeted", *change.after, Shown(change.before->targetId()) + " -> " + Shown(change.after->targetId()));
   }
   std::printf("%zu added, %zu removed, %zu re-dated, %zu re-targeted\n", diff.added.size(), diff.removed.size(),
               diff.redated.size(), diff.retargeted.size());
 }
 
-Json RecordJson(const TableLine& line) {
-  return Json{{"source_id", line.sourceId}, {"date", line.date}, {"target_id", line.targetId}};
+Json RecordJson(const PlacedRecord& record) {
+  return Json{{"source_id", record.sourceId()}, {"date", record.date()}, {"target_id", record.targetId()}};
 }
 
-void PrintAsJson(const TableDiff& diff, const std::string& oldPath, const std::string& newPath) {
+Json DiffJson(const TableDiff& diff, const std::string& oldPath, const std::string& newPath) {
   Json added = Json::array();
   Json removed = Json::array();
   Json redated = Json::array();
@@ -93,40 +92,61 @@ void PrintAsJson(const TableDiff& diff, const std::string& oldPath, const std::s
   for (const Change& change : diff.added) added.push_back(RecordJson(*change.after));
   for (const Change& change : diff.removed) removed.push_back(RecordJson(*change.before));
   for (const Change& change : diff.redated) {
-    redated.push_back(Json{
-        {"source_id", change.after->sourceId}, {"old_date", change.before->date}, {"new_date", change.after->date}});
+    redated.push_back(Json{{"source_id", change.after->sourceId()},
+                           {"old_date", change.before->date()},
+                           {"new_date", change.after->date()}});
   }
   for (const Change& change : diff.retargeted) {
-    retargeted.push_back(Json{{"source_id", change.after->sourceId},
-                              {"old_target_id", change.before->targetId},
-                              {"new_target_id", change.after->targetId}});
+    retargeted.push_back(Json{{"source_id", change.after->sourceId()},
+                              {"old_target_id", change.before->targetId()},
+                              {"new_target_id", change.after->targetId()}});
   }
-  PrintJson(Json{{"old", oldPath},
-                 {"new", newPath},
-                 {"added", std::move(added)},
-                 {"removed", std::move(removed)},
-                 {"redated", std::move(redated)},
-                 {"retargeted", std::move(retargeted)}},
-            stdout);
+  return Json{{"old", oldPath},
+              {"new", newPath},
+              {"added", std::move(added)},
+              {"removed", std::move(removed)},
+              {"redated", std::move(redated)},
+              {"retargeted", std::move(retargeted)}};
+}
+
+// The records the reader keeps of the file at path; false with the cause in error.
+bool ReadKept(const std::string& path, PlacedRecords& kept, std::string& error) {
+  TableReader reader(path);
+  if (reader.ok() && reader.PlaceAll(kept)) return true;
+  error = reader.error();
+  return false;
 }
 
 }  // namespace
 
+bool TableDiffJson(const std::string& oldPath, const std::string& newPath, Json& diff, std::string& error) {
+  PlacedRecords before;
+  PlacedRecords after;
+  if (!ReadKept(oldPath, before, error) || !ReadKept(newPath, after, error)) return false;
+  diff = DiffJson(Compare(before, after), oldPath, newPath);
+  return true;
+}
+
 int RunTableDiff(const std::string& oldPath, const std::string& newPath, OutputFormat format) {
-  TableFile before;
-  TableFile after;
+  if (oldPath == LineStream::kStandardInput && newPath == LineStream::kStandardInput) {
+    std::fprintf(stderr, "velmora table diff: OLD and NEW cannot both be standard input (-)\n");
+    return kExitTrouble;
+  }
+  PlacedRecords before;
+  PlacedRecords after;
   std::string error;
-  if (!ReadTableFile(oldPath, before, error) || !ReadTableFile(newPath, after, error)) {
+  if (!ReadKept(oldPath, before, error) || !ReadKept(newPath, after, error)) {
     std::fprintf(stderr, "velmora table diff: %s\n", error.c_str());
     return kExitTrouble;
   }
   const TableDiff diff = Compare(before, after);
+  bool written = true;
   if (format == OutputFormat::kJson) {
-    PrintAsJson(diff, oldPath, newPath);
+    written = PrintJson(DiffJson(diff, oldPath, newPath), stdout);
   } else {
     PrintText(diff);
   }
-  if (std::fflush(stdout) != 0) return kExitTrouble;
+  if (std::fflush(stdout) != 0 || !written) return kExitTrouble;
   return diff.retargeted.empty() ? kExitSuccess : kExitFound;
 }
 

@@ -1,56 +1,27 @@
 // SPDX-License-Identifier: Apache-2.0
-// Reading a versioning table file with the module's own line rules: its whole-line reader and
-// its line splitting, so the tool sees exactly the records the module would read.
+// Reading a versioning table file with the module's own line splitting, over the tool's
+// streaming line reader, so the tool sees exactly the records the module would read.
 #include "tools/velmora/table_file.h"
 
-#include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
-#include "tools/velmora/progress.h"
-#include "velmora/platform/system/files.h"
+#include "tools/velmora/line_stream.h"
 #include "velmora/versioning/internal/ifc_mapping_data.h"
-#include "velmora/versioning/internal/line_reader.h"
 #include "velmora/versioning/internal/table_line.h"
 
 namespace velmora_tool {
 
 namespace {
 
-// Fills the fields of line from the record the module's splitting makes of its bytes.
-void SplitLine(TableLine& line) {
-  RecordFields fields;
-  if (!SplitTableLine(line.bytes, fields)) return;
-  line.isRecord = true;
-  line.sourceId = std::move(fields.sourceId);
-  line.date = std::move(fields.date);
-  line.targetId = std::move(fields.targetId);
-}
+// Records reserved at most ahead of reading them: 2^24.
+constexpr std::uintmax_t kLargestReserve = std::uintmax_t{1} << 24;
 
-// The placing rule of the reader: a record replaces every earlier one that has its source id
-// or its target id, so each key ends with one record at most.
-void PlaceRecords(std::vector<TableLine>& lines) {
-  std::unordered_map<std::string, std::size_t> bySource;
-  std::unordered_map<std::string, std::size_t> byTarget;
-  const auto discard = [&](std::size_t index, int replacement) {
-    TableLine& old = lines[index];
-    old.replacedBy = replacement;
-    bySource.erase(old.sourceId);
-    const auto target = byTarget.find(old.targetId);
-    if (target != byTarget.end() && target->second == index) byTarget.erase(target);
-  };
-  for (std::size_t index = 0; index < lines.size(); ++index) {
-    TableLine& line = lines[index];
-    if (!line.isRecord) continue;
-    const auto sameSource = bySource.find(line.sourceId);
-    if (sameSource != bySource.end()) discard(sameSource->second, line.number);
-    const auto sameTarget = byTarget.find(line.targetId);
-    if (sameTarget != byTarget.end()) discard(sameTarget->second, line.number);
-    bySource[line.sourceId] = index;
-    byTarget[line.targetId] = index;
-  }
-}
+// Records placed together when no line is looked at.
+constexpr std::size_t kBatch = 16;
 
 }  // namespace
 
@@ -58,61 +29,81 @@ bool SplitTableLine(std::string_view bytes, RecordFields& fields) {
   const std::unique_ptr<IFCMappingData, void (*)(IFCMappingData*)> record(velmora::versioning::RecordFromLine(bytes),
                                                                           &IFCMappingData::Free);
   if (record == nullptr) return false;
-  fields.sourceId = std::string(record->SourceID().View());
-  fields.date = std::string(record->ModificationDate());
-  fields.targetId = std::string(record->TargetID().View());
+  fields.sourceId.assign(record->SourceID().View());
+  fields.date.assign(record->ModificationDate());
+  fields.targetId.assign(record->TargetID().View());
   return true;
 }
 
-bool TableLine::IsRepresentation() const { return velmora::versioning::IsRepresentationId(sourceId); }
+bool TableLine::IsRepresentation() const { return velmora::versioning::IsRepresentationId(fields.sourceId); }
 
-std::vector<const TableLine*> TableFile::KeptRecords() const {
-  std::vector<const TableLine*> kept;
-  for (const TableLine& line : lines) {
-    if (line.isRecord && line.replacedBy == 0) kept.push_back(&line);
-  }
-  return kept;
-}
+TableReader::TableReader(const std::string& path) : stream_(std::make_unique<LineStream>(path)) {}
 
-std::size_t TableFile::RecordCount() const {
-  std::size_t count = 0;
-  for (const TableLine& line : lines) count += line.isRecord ? 1 : 0;
-  return count;
-}
+TableReader::~TableReader() = default;
 
-bool ReadTableFile(const std::string& path, TableFile& table, std::string& error) {
-  table.path = path;
-  table.lines.clear();
-  unsigned int handle = 0;
-  const int opened = ORVFOpen(path.c_str(), "r", handle);
-  if (opened != 0) {
-    error = "cannot open " + path + (opened > 0 ? std::string(": ") + std::strerror(opened) : std::string());
-    return false;
-  }
-  {
-    ReadProgress progress(path);
-    std::string bytes;
-    // The same loop as the module's reader: whole lines until the end of the file or a failure.
-    for (;;) {
-      const velmora::versioning::LineRead read = velmora::versioning::ReadWholeLine(handle, bytes);
-      if (read == velmora::versioning::LineRead::kEnd) break;
-      progress.Advance(bytes.size());
-      TableLine line;
-      line.number = static_cast<int>(table.lines.size()) + 1;
-      line.tooLong = read == velmora::versioning::LineRead::kTooLong;
-      line.bytes.swap(bytes);
-      SplitLine(line);
-      table.lines.push_back(std::move(line));
+bool TableReader::ok() const { return stream_->ok(); }
+
+const std::string& TableReader::error() const { return stream_->error(); }
+
+bool TableReader::ForEach(const LineVisitor& visit) {
+  StreamedLine streamed;
+  TableLine line;
+  lineCount_ = 0;
+  while (stream_->Next(streamed)) {
+    ++lineCount_;
+    line.number = streamed.number;
+    line.bytes = streamed.bytes;
+    line.tooLong = streamed.tooLong;
+    line.hasLineEnd = streamed.hasLineEnd;
+    line.isRecord = !line.tooLong && SplitTableLine(line.bytes, line.fields);
+    if (!line.isRecord) {
+      line.fields.sourceId.clear();
+      line.fields.date.clear();
+      line.fields.targetId.clear();
     }
+    visit(line);
   }
-  const int failure = ORVFError(handle);
-  ORVFClose(handle);
-  if (failure != 0) {
-    error = "cannot read " + path + " after line " + std::to_string(table.lines.size()) + ": " + std::strerror(failure);
-    return false;
-  }
-  PlaceRecords(table.lines);
-  return true;
+  return stream_->ok();
+}
+
+bool TableReader::PlaceAll(PlacedRecords& kept,
+                           const std::function<void(const TableLine&, const PlacedRecords::Replaced&)>& visit) {
+  bool sized = false;
+  // Without a visitor the records are placed in batches, each batch's index slots loaded at
+  // once: a big table's indexes are far larger than the caches.
+  std::vector<std::pair<int, RecordFields>> batch(visit ? 0 : kBatch);
+  std::size_t pending = 0;
+  const auto placeBatch = [&] {
+    for (std::size_t i = 0; i < pending; ++i) kept.Prefetch(batch[i].second.sourceId, batch[i].second.targetId);
+    for (std::size_t i = 0; i < pending; ++i) {
+      const RecordFields& fields = batch[i].second;
+      kept.Place(batch[i].first, fields.sourceId, fields.date, fields.targetId);
+    }
+    pending = 0;
+  };
+  const bool read = ForEach([&](const TableLine& line) {
+    // Sized once from the first record's length, as though every line were as long.
+    if (line.isRecord && !sized) {
+      sized = true;
+      const std::uintmax_t estimate = stream_->size() / std::max<std::size_t>(line.bytes.size(), 16);
+      kept.Reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(estimate, kLargestReserve)));
+    }
+    if (!visit) {
+      if (!line.isRecord) return;
+      batch[pending].first = line.number;
+      RecordFields& fields = batch[pending].second;
+      fields.sourceId.assign(line.fields.sourceId);
+      fields.date.assign(line.fields.date);
+      fields.targetId.assign(line.fields.targetId);
+      if (++pending == batch.size()) placeBatch();
+      return;
+    }
+    PlacedRecords::Replaced replaced;
+    if (line.isRecord) replaced = kept.Place(line.number, line.fields.sourceId, line.fields.date, line.fields.targetId);
+    visit(line, replaced);
+  });
+  placeBatch();
+  return read;
 }
 
 }  // namespace velmora_tool

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: Apache-2.0
 // `velmora table show FILE [--format text|tsv|json]`: the records of a table file as the module
-// would read them, in file order, each with its line, its kind, its three fields and, for a
-// record the reader replaces, the line that replaces it. The file is only read.
+// would read them, in file order, each with its line, its kind and its three fields. The file
+// is only read, and streamed: each record is printed as it is read, in memory that does not
+// grow with the file. Which records a later line replaces is what `table check` tells.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/velmora/commands.h"
 #include "tools/velmora/json_output.h"
 #include "tools/velmora/table_file.h"
+#include "tools/velmora/table_json.h"
 #include "tools/velmora/text_output.h"
 
 namespace velmora_tool {
@@ -17,90 +22,193 @@ namespace {
 
 const char* KindOf(const TableLine& line) { return line.IsRepresentation() ? "representation" : "element"; }
 
-void PrintText(const TableFile& table) {
-  const std::string headings[] = {"Line", "Kind", "Source id", "Date", "Target id"};
-  std::size_t widths[] = {4, 4, headings[2].size(), headings[3].size()};
+// Counts for the summary of the text form.
+struct ShowCounts {
+  std::size_t lines = 0;
   std::size_t elements = 0;
-  std::size_t replaced = 0;
-  for (const TableLine& line : table.lines) {
-    if (!line.isRecord) continue;
-    widths[0] = std::max(widths[0], std::to_string(line.number).size());
-    widths[1] = std::max(widths[1], DisplayWidth(KindOf(line)));
-    widths[2] = std::max(widths[2], DisplayWidth(Printable(line.sourceId)));
-    widths[3] = std::max(widths[3], DisplayWidth(Printable(line.date)));
-    elements += line.IsRepresentation() ? 0 : 1;
-    replaced += line.replacedBy != 0 ? 1 : 0;
-  }
-  const auto row = [&](const std::string& number, const std::string& kind, const std::string& source,
-                       const std::string& date, const std::string& target) {
-    std::string text = std::string(widths[0] - number.size(), ' ') + number + "  " + PadRight(kind, widths[1]) + "  " +
-                       PadRight(source, widths[2]) + "  " + PadRight(date, widths[3]) + "  " + target;
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    std::printf("%s\n", text.c_str());
-  };
-  row(headings[0], headings[1], headings[2], headings[3], headings[4]);
-  for (const TableLine& line : table.lines) {
-    if (!line.isRecord) continue;
-    std::string target = Printable(line.targetId);
-    if (line.replacedBy != 0) target += "  (replaced by line " + std::to_string(line.replacedBy) + ")";
-    row(std::to_string(line.number), KindOf(line), Printable(line.sourceId), Printable(line.date), target);
-  }
-  const std::size_t records = table.RecordCount();
-  std::printf("%s in %s: %zu element, %zu representation; %zu replaced by a later line, %s skipped\n",
-              CountOf(records, "record", "records").c_str(), CountOf(table.lines.size(), "line", "lines").c_str(),
-              elements, records - elements, replaced, CountOf(table.lines.size() - records, "line", "lines").c_str());
-}
+  std::size_t representations = 0;
+};
 
-void PrintTsv(const TableFile& table) {
-  std::printf("line\tkind\tsource_id\tdate\ttarget_id\treplaced_by\n");
-  for (const TableLine& line : table.lines) {
-    if (!line.isRecord) continue;
-    const std::string replacedBy = line.replacedBy != 0 ? std::to_string(line.replacedBy) : "";
-    std::printf("%d\t%s\t%s\t%s\t%s\t%s\n", line.number, KindOf(line), TsvField(line.sourceId).c_str(),
-                TsvField(line.date).c_str(), TsvField(line.targetId).c_str(), replacedBy.c_str());
-  }
-}
-
-void PrintAsJson(const TableFile& table) {
-  Json records = Json::array();
-  Json skipped = Json::array();
-  for (const TableLine& line : table.lines) {
-    if (!line.isRecord) {
-      skipped.push_back(line.number);
-      continue;
+// The text form: a table whose columns are as wide as the first rows need (read ahead up to a
+// bounded number), widening from there on for a longer field.
+class TextTable {
+ public:
+  void Add(const TableLine& line) {
+    Row row{std::to_string(line.number), KindOf(line), Printable(line.fields.sourceId), Printable(line.fields.date),
+            Printable(line.fields.targetId)};
+    if (pending_ != nullptr) {
+      pendingBytes_ += row.source.size() + row.date.size() + row.target.size();
+      pending_->push_back(std::move(row));
+      if (pending_->size() >= kReadAhead || pendingBytes_ >= kReadAheadBytes) Flush();
+      return;
     }
-    Json record = {{"line", line.number},
-                   {"kind", KindOf(line)},
-                   {"source_id", line.sourceId},
-                   {"date", line.date},
-                   {"target_id", line.targetId}};
-    if (line.replacedBy != 0) record["replaced_by"] = line.replacedBy;
-    records.push_back(std::move(record));
+    Print(row);
   }
-  PrintJson(Json{{"file", table.path}, {"records", std::move(records)}, {"skipped_lines", std::move(skipped)}}, stdout);
+
+  // Prints the rows read ahead; each later one is printed as it comes.
+  void Flush() {
+    if (pending_ == nullptr) return;
+    for (const Row& row : *pending_) Widen(row);
+    PrintRow(headings_);
+    for (const Row& row : *pending_) PrintRow(row);
+    pending_.reset();
+  }
+
+ private:
+  struct Row {
+    std::string number;
+    std::string kind;
+    std::string source;
+    std::string date;
+    std::string target;
+  };
+  static constexpr std::size_t kReadAhead = 64;
+  static constexpr std::size_t kReadAheadBytes = 64 * 1024;
+
+  void Widen(const Row& row) {
+    widths_[0] = std::max(widths_[0], row.number.size());
+    widths_[1] = std::max(widths_[1], DisplayWidth(row.kind));
+    widths_[2] = std::max(widths_[2], DisplayWidth(row.source));
+    widths_[3] = std::max(widths_[3], DisplayWidth(row.date));
+  }
+  void Print(const Row& row) {
+    Widen(row);
+    PrintRow(row);
+  }
+  void PrintRow(const Row& row) const {
+    std::string text = std::string(widths_[0] - std::min(widths_[0], row.number.size()), ' ') + row.number + "  " +
+                       PadRight(row.kind, widths_[1]) + "  " + PadRight(row.source, widths_[2]) + "  " +
+                       PadRight(row.date, widths_[3]) + "  " + row.target;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    text.push_back('\n');
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+
+  const Row headings_{"Line", "Kind", "Source id", "Date", "Target id"};
+  std::size_t widths_[4] = {4, 4, 9, 4};
+  std::unique_ptr<std::vector<Row>> pending_ = std::make_unique<std::vector<Row>>();
+  std::size_t pendingBytes_ = 0;
+};
+
+void PrintSummary(const ShowCounts& counts) {
+  const std::size_t records = counts.elements + counts.representations;
+  std::printf("%s in %s: %zu element, %zu representation; %s skipped\n", CountOf(records, "record", "records").c_str(),
+              CountOf(counts.lines, "line", "lines").c_str(), counts.elements, counts.representations,
+              CountOf(counts.lines - records, "line", "lines").c_str());
 }
+
+// The record's JSON object, as PrintJson would write it, built without a JSON value: the
+// records of a big table are many.
+std::string RecordJson(const TableLine& line) {
+  return "{\n  \"line\": " + std::to_string(line.number) + ",\n  \"kind\": \"" + KindOf(line) +
+         "\",\n  \"source_id\": " + JsonString(line.fields.sourceId) +
+         ",\n  \"date\": " + JsonString(line.fields.date) + ",\n  \"target_id\": " + JsonString(line.fields.targetId) +
+         "\n}";
+}
+
+// Skipped lines, kept as runs of consecutive numbers so that a file of blank lines costs one.
+class SkippedLines {
+ public:
+  void Add(int number) {
+    if (!runs_.empty() && runs_.back().second + 1 == number) {
+      runs_.back().second = number;
+    } else {
+      runs_.emplace_back(number, number);
+    }
+  }
+  void Print(JsonObjectStream& json) const {
+    json.BeginArray("skipped_lines");
+    for (const auto& [first, last] : runs_) {
+      for (int number = first; number <= last; ++number) json.Element(number);
+    }
+    json.EndArray();
+  }
+
+ private:
+  std::vector<std::pair<int, int>> runs_;
+};
 
 }  // namespace
 
+bool TableRecordsJson(const std::string& path, Json& shown, std::string& error) {
+  TableReader reader(path);
+  Json records = Json::array();
+  Json skipped = Json::array();
+  const bool read = reader.ok() && reader.ForEach([&](const TableLine& line) {
+    if (!line.isRecord) {
+      skipped.push_back(line.number);
+      return;
+    }
+    records.push_back(Json{{"line", line.number},
+                           {"kind", KindOf(line)},
+                           {"source_id", line.fields.sourceId},
+                           {"date", line.fields.date},
+                           {"target_id", line.fields.targetId}});
+  });
+  if (!read) {
+    error = reader.error();
+    return false;
+  }
+  shown = Json{{"file", path}, {"records", std::move(records)}, {"skipped_lines", std::move(skipped)}};
+  return true;
+}
+
 int RunTableShow(const std::string& path, OutputFormat format) {
-  TableFile table;
-  std::string error;
-  if (!ReadTableFile(path, table, error)) {
-    std::fprintf(stderr, "velmora table show: %s\n", error.c_str());
+  TableReader reader(path);
+  if (!reader.ok()) {
+    std::fprintf(stderr, "velmora table show: %s\n", reader.error().c_str());
     return kExitTrouble;
   }
+  bool written = true;
+  bool read = false;
+  ShowCounts counts;
   switch (format) {
     case OutputFormat::kTsv:
-      PrintTsv(table);
+      std::printf("line\tkind\tsource_id\tdate\ttarget_id\n");
+      read = reader.ForEach([](const TableLine& line) {
+        if (!line.isRecord) return;
+        std::printf("%d\t%s\t%s\t%s\t%s\n", line.number, KindOf(line), TsvField(line.fields.sourceId).c_str(),
+                    TsvField(line.fields.date).c_str(), TsvField(line.fields.targetId).c_str());
+      });
       break;
-    case OutputFormat::kJson:
-      PrintAsJson(table);
+    case OutputFormat::kJson: {
+      JsonObjectStream json(stdout);
+      json.Member("file", path);
+      json.BeginArray("records");
+      SkippedLines skipped;
+      read = reader.ForEach([&](const TableLine& line) {
+        if (line.isRecord) {
+          json.ElementText(RecordJson(line));
+        } else {
+          skipped.Add(line.number);
+        }
+      });
+      if (!read) break;
+      json.EndArray();
+      skipped.Print(json);
+      written = json.End();
       break;
-    case OutputFormat::kText:
-      PrintText(table);
+    }
+    case OutputFormat::kText: {
+      TextTable table;
+      read = reader.ForEach([&](const TableLine& line) {
+        ++counts.lines;
+        if (!line.isRecord) return;
+        ++(line.IsRepresentation() ? counts.representations : counts.elements);
+        table.Add(line);
+      });
+      if (!read) break;
+      table.Flush();
+      PrintSummary(counts);
       break;
+    }
   }
-  return std::fflush(stdout) == 0 ? kExitSuccess : kExitTrouble;
+  if (!read) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "velmora table show: %s\n", reader.error().c_str());
+    return kExitTrouble;
+  }
+  return std::fflush(stdout) == 0 && written ? kExitSuccess : kExitTrouble;
 }
 
 }  // namespace velmora_tool

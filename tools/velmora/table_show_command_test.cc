@@ -16,7 +16,8 @@ using tool_testing::ToolRun;
 using tool_testing::ToolTest;
 
 // One table with every case show has to render: a CRLF line, a skipped line, a record that a
-// later line replaces, a representation record, and fields with bytes that need escaping.
+// later line replaces (shown as it stands: check tells the replacing), a representation record,
+// fields with bytes that need escaping, and a last line without a line end.
 constexpr char kTable[] =
     "wall-01    2024-03-01    0L8QlGFNmbPDEFwMz5_dDQ\r\n"
     "a line without separators\n"
@@ -36,18 +37,18 @@ TEST_F(TableShowCommandTest, PrintsTheRecordsTheModuleReadsInEachForm) {
       {"text",
        "Line  Kind            Source id      Date        Target id\n"
        "   1  element         wall-01        2024-03-01  0L8QlGFNmbPDEFwMz5_dDQ\n"
-       "   3  element         wall-02        2024-03-01  0kuHBGJ01YIK$rOLJ4etNX  (replaced by line 6)\n"
+       "   3  element         wall-02        2024-03-01  0kuHBGJ01YIK$rOLJ4etNX\n"
        "   4  representation  REP:SOURCE:k1  0000000000  wall-01\n"
        "   5  element         tab\\there      d\\x01te     back\\\\slash\n"
        "   6  element         wall-02        2024-04-10  0kuHBGJ01YIK$rOLJ4etNX\n"
-       "5 records in 6 lines: 4 element, 1 representation; 1 replaced by a later line, 1 line skipped\n"},
+       "5 records in 6 lines: 4 element, 1 representation; 1 line skipped\n"},
       {"tsv",
-       "line\tkind\tsource_id\tdate\ttarget_id\treplaced_by\n"
-       "1\telement\twall-01\t2024-03-01\t0L8QlGFNmbPDEFwMz5_dDQ\t\n"
-       "3\telement\twall-02\t2024-03-01\t0kuHBGJ01YIK$rOLJ4etNX\t6\n"
-       "4\trepresentation\tREP:SOURCE:k1\t0000000000\twall-01\t\n"
-       "5\telement\ttab\\there\td\x01te\tback\\\\slash\t\n"
-       "6\telement\twall-02\t2024-04-10\t0kuHBGJ01YIK$rOLJ4etNX\t\n"},
+       "line\tkind\tsource_id\tdate\ttarget_id\n"
+       "1\telement\twall-01\t2024-03-01\t0L8QlGFNmbPDEFwMz5_dDQ\n"
+       "3\telement\twall-02\t2024-03-01\t0kuHBGJ01YIK$rOLJ4etNX\n"
+       "4\trepresentation\tREP:SOURCE:k1\t0000000000\twall-01\n"
+       "5\telement\ttab\\there\td\\x01te\tback\\\\slash\n"
+       "6\telement\twall-02\t2024-04-10\t0kuHBGJ01YIK$rOLJ4etNX\n"},
       {"json", nlohmann::ordered_json{{"file", path},
                                       {"records",
                                        {{{"line", 1},
@@ -59,8 +60,7 @@ TEST_F(TableShowCommandTest, PrintsTheRecordsTheModuleReadsInEachForm) {
                                          {"kind", "element"},
                                          {"source_id", "wall-02"},
                                          {"date", "2024-03-01"},
-                                         {"target_id", "0kuHBGJ01YIK$rOLJ4etNX"},
-                                         {"replaced_by", 6}},
+                                         {"target_id", "0kuHBGJ01YIK$rOLJ4etNX"}},
                                         {{"line", 4},
                                          {"kind", "representation"},
                                          {"source_id", "REP:SOURCE:k1"},
@@ -111,6 +111,78 @@ TEST_F(TableShowCommandTest, BytesThatAreNotUtf8) {
     EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
   }
 }
+
+// Terminals act on C0 controls, DEL and C1 (U+0080 to U+009F, as UTF-8 or as a lone byte);
+// text and TSV escape each of them, and keep every other byte, UTF-8 included.
+TEST_F(TableShowCommandTest, ControlCharactersAreEscapedInTextAndTsv) {
+  const struct {
+    const char* kind;
+    std::string field;
+    std::string shown;
+  } cases[] = {
+      {"ESC", "a\x1B[31mb", "a\\x1B[31mb"},
+      {"0x01",
+       "a\x01"
+       "b",
+       "a\\x01b"},
+      {"DEL",
+       "a\x7F"
+       "b",
+       "a\\x7Fb"},
+      {"C1 CSI as UTF-8",
+       "a\xC2\x9B"
+       "31mb",
+       "a\\xC2\\x9B31mb"},
+      {"C1 NEL as UTF-8",
+       "a\xC2\x85"
+       "b",
+       "a\\xC2\\x85b"},
+      {"C1 CSI as a lone byte",
+       "a\x9B"
+       "31mb",
+       "a\\x9B31mb"},
+      {"UTF-8 whose bytes continue with 0x82", "\xE2\x82\xAC and \xC2\xA0", "\xE2\x82\xAC and \xC2\xA0"},
+      {"backslash", "a\\b", "a\\\\b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string path = Write("controls.txt", "wall-01    2024-03-01    " + c.field + "\n");
+    const ToolRun tsv = Run({"table", "show", "--format", "tsv", path});
+    EXPECT_EQ(tsv.exitCode, 0);
+    EXPECT_EQ(tsv.out, "line\tkind\tsource_id\tdate\ttarget_id\n1\telement\twall-01\t2024-03-01\t" + c.shown + "\n");
+    const ToolRun text = Run({"table", "show", path});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_NE(text.out.find("  2024-03-01  " + c.shown + "\n"), std::string::npos) << text.out;
+  }
+}
+
+#if !defined(_WIN32)
+// "-" reads the table from standard input, as a pipe gives it.
+TEST_F(TableShowCommandTest, ReadsStandardInputForADash) {
+  const std::string path = Write("table.txt", kTable);
+  const ToolRun run = tool_testing::RunProgram(
+      "/bin/sh", {"-c", "exec \"$0\" table show --format tsv - < \"$1\"", VELMORA_TOOL_PATH, path});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, Run({"table", "show", "--format", "tsv", path}).out);
+}
+
+// Each record is printed as it is read: the first lines reach standard output while the input
+// is still open, before the tool could know how long the file is.
+TEST_F(TableShowCommandTest, StreamsEachRecordBeforeTheInputEnds) {
+  for (const char* format : {"tsv", "json", "text"}) {
+    SCOPED_TRACE(format);
+    tool_testing::PipedTool tool({"table", "show", "--format", format, "-"});
+    ASSERT_TRUE(tool.started());
+    // Enough records to pass the text form's read-ahead of the column widths.
+    std::string records;
+    for (int i = 0; i < 200; ++i) records += "wall-" + std::to_string(i) + "    2024-03-01    0L8QlGFNmbPDEFwMz5_dDQ\n";
+    ASSERT_TRUE(tool.Send(records));
+    const std::string first = tool.ReadUntil("wall-0");
+    EXPECT_NE(first.find("wall-0"), std::string::npos) << "nothing printed while the input is open";
+    EXPECT_EQ(tool.Finish(), 0);
+  }
+}
+#endif
 
 TEST_F(TableShowCommandTest, ShowsATableTheModuleWrote) {
   ASSERT_TRUE(scratch_testing::SetEnvironment("ORVTemp", directory_.c_str()));

@@ -9,8 +9,9 @@
 
 namespace velmora_tool {
 
-// text with each control byte and backslash written as an escape (\r, \n, \t, \\, \xNN);
-// every other byte, UTF-8 included, is kept.
+// text with each control character and backslash written as an escape (\r, \n, \t, \\, \xNN
+// for each byte of another one): C0 bytes, DEL, and C1 (U+0080 to U+009F, shown as its two
+// UTF-8 bytes, or a lone byte 0x80 to 0x9F). Every other byte, UTF-8 included, is kept.
 std::string Printable(const std::string& text);
 
 // Printable(text) in double quotes, a double quote inside written \".
@@ -23,8 +24,8 @@ std::size_t DisplayWidth(const std::string& text);
 // text followed by spaces up to width characters (never cut).
 std::string PadRight(const std::string& text, std::size_t width);
 
-// A field of a tab-separated line: tab, line feed, carriage return and backslash escaped as
-// \t, \n, \r and \\, so that each record stays one line of exactly its columns.
+// A field of a tab-separated line, escaped as Printable does: each record stays one line of
+// exactly its columns, and no control character reaches the reader's terminal.
 std::string TsvField(const std::string& text);
 
 // "1 record", "2 records": the count and the noun, given in both forms.

@@ -18,9 +18,10 @@
 #include "velmora/platform/runtime/base_unknown_var.h"
 #include "velmora/platform/runtime/meta_class.h"
 
-// The abstract interface class I: derives from ORVBaseUnknown alone, adds no data.
+// The abstract interface class I: derives from ORVBaseUnknown alone, adds no data. Its IID has C
+// linkage, so that a program of any compiler finds it by its plain name.
 #define VELMORA_DECLARE_INTERFACE_CLASS(I, OPERATIONS) \
-  VELMORA_API extern const GUID IID_##I;               \
+  extern "C" VELMORA_API const GUID IID_##I;           \
   class VELMORA_API I : public ORVBaseUnknown {        \
    public:                                             \
     /* The interface identifier; builds nothing. */    \

@@ -16,8 +16,9 @@ class ORVBaseUnknown;
 // The runtime's name for the base interface pointer handed to casts.
 typedef ORVBaseUnknown IUnknown_ORV;
 
-// Identifier of the base interface: every object answers a query for it with its identity.
-ORV_PLATFORM_API extern const GUID IID_ORVBaseUnknown;
+// Identifier of the base interface: every object answers a query for it with its identity. C
+// linkage, so that a program of any compiler finds it by its plain name.
+extern "C" ORV_PLATFORM_API const GUID IID_ORVBaseUnknown;
 
 namespace qel {
 namespace internal {

@@ -18,8 +18,9 @@ enum ENUMTypeOfClass {
   TypeOfClassInterface = 8        // an abstract interface
 };
 
-// Class identifier of ORVMetaClass itself, recorded in dictionary entries of meta-objects.
-ORV_PLATFORM_API extern const GUID CLSID_ORVMetaClass;
+// Class identifier of ORVMetaClass itself, recorded in dictionary entries of meta-objects; C
+// linkage, like every identifier the libraries export.
+extern "C" ORV_PLATFORM_API const GUID CLSID_ORVMetaClass;
 
 /// The meta-object of one interface, implementation class or tie class: its identifier, name,
 /// kind and bases. Meta-objects belong to the runtime and live until the process ends.

@@ -20,7 +20,7 @@
 #include <unordered_map>
 
 #include "velmora/interfaces/exchange_interfaces.h"
-#include "velmora/platform/object_model.h"
+#include "velmora/platform/runtime/object_model.h"
 
 namespace {
 

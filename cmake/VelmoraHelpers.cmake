@@ -3,7 +3,8 @@
 #
 # Each folder under velmora/ is one component: an OBJECT library whose objects go into one of the
 # two shared libraries, linking only the components below it. The components and their links are
-# recorded, and scripts/check-layers.sh checks every include of the library's code against them.
+# recorded, and scripts/check-layers.sh checks every include of the library's code against them,
+# scripts/check-links.sh every symbol that a component's objects need.
 
 # Compile options of every target the project builds: the language level, warnings, and the
 # sanitizers when they are asked for.
@@ -11,6 +12,9 @@ add_library(velmora_build_options INTERFACE)
 target_compile_features(velmora_build_options INTERFACE cxx_std_17)
 if(NOT MSVC)
   target_compile_options(velmora_build_options INTERFACE -Wall -Wextra -Wpedantic)
+endif()
+if(VELMORA_WERROR)
+  target_compile_options(velmora_build_options INTERFACE $<IF:$<CXX_COMPILER_ID:MSVC>,/WX,-Werror>)
 endif()
 if(VELMORA_SANITIZE)
   target_compile_options(velmora_build_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
@@ -50,13 +54,16 @@ endfunction()
 
 # velmora_component(LIBRARY <shared library> [DEPS <folder>...]
 #                   [SOURCES ...] [PUBLIC_HEADERS ...] [PRIVATE_HEADERS ...]
-#                   [TESTS ...] [TEST_LIBS ...])
+#                   [TESTS ...] [TEST_LIBS ...] [TESTS_LINK_COMPONENTS])
 # The calling folder as a component named after its path (velmora/platform/system gives the target
 # velmora_platform_system). DEPS names the folders below it that it may use (velmora/binding ...).
 # PUBLIC_HEADERS are installed with <shared library>; PRIVATE_HEADERS are not. TESTS are built into
-# one GoogleTest program named after the folder, linked with TEST_LIBS.
+# one GoogleTest program named after the folder, linked with TEST_LIBS; with TESTS_LINK_COMPONENTS
+# also with the objects of the component and of the components it uses (velmora_component_objects),
+# so that its tests reach what the shared library does not export without compiling it again.
 function(velmora_component)
-  cmake_parse_arguments(ARG "" "LIBRARY" "DEPS;SOURCES;PUBLIC_HEADERS;PRIVATE_HEADERS;TESTS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "TESTS_LINK_COMPONENTS" "LIBRARY" "DEPS;SOURCES;PUBLIC_HEADERS;PRIVATE_HEADERS;TESTS;TEST_LIBS"
+    ${ARGN})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" target ${folder})
   set(dep_targets)
@@ -74,6 +81,7 @@ function(velmora_component)
     target_link_libraries(${target} PUBLIC ${dep_targets} PRIVATE velmora_build_options)
     target_link_libraries(${ARG_LIBRARY} PRIVATE ${target})
     target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+    set_target_properties(${target} PROPERTIES VELMORA_LIBRARY ${ARG_LIBRARY} VELMORA_DEPS "${dep_targets}")
   elseif(ARG_PRIVATE_HEADERS)
     # Headers only, for the module's own use.
     add_library(${target} INTERFACE ${ARG_PRIVATE_HEADERS})
@@ -89,9 +97,47 @@ function(velmora_component)
   set(VELMORA_FOLDER_TEST "" PARENT_SCOPE)
   if(VELMORA_BUILD_TESTS AND ARG_TESTS)
     get_filename_component(name ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-    velmora_test(${name}_test SOURCES ${ARG_TESTS} LIBS ${ARG_TEST_LIBS})
+    set(test_libs ${ARG_TEST_LIBS})
+    if(ARG_TESTS_LINK_COMPONENTS)
+      velmora_component_objects(objects ${target})
+      list(PREPEND test_libs ${objects})
+    endif()
+    velmora_test(${name}_test SOURCES ${ARG_TESTS} LIBS ${test_libs})
+    if(ARG_TESTS_LINK_COMPONENTS)
+      # The objects are the library's own: the tests see its declarations as its own code does.
+      get_target_property(define ${ARG_LIBRARY} VELMORA_DEFINE)
+      target_compile_definitions(${name}_test PRIVATE ${define})
+    endif()
     set(VELMORA_FOLDER_TEST ${name}_test PARENT_SCOPE)
   endif()
+endfunction()
+
+# velmora_component_objects(<variable> <component target>)
+# What a program links to hold the component's code without its shared library: the objects of
+# the component and of the components it uses in the same library (an OBJECT library's objects go
+# only into the targets that name it), and the other shared library for the components in it.
+function(velmora_component_objects variable component)
+  get_target_property(library ${component} VELMORA_LIBRARY)
+  set(result)
+  set(todo ${component})
+  set(seen)
+  while(todo)
+    list(POP_FRONT todo current)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(current_library ${current} VELMORA_LIBRARY)
+    if(current_library STREQUAL library)
+      list(APPEND result ${current})
+      get_target_property(current_deps ${current} VELMORA_DEPS)
+      list(APPEND todo ${current_deps})
+    else()
+      list(APPEND result ${current_library})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES result)
+  set(${variable} ${result} PARENT_SCOPE)
 endfunction()
 
 # velmora_test(<target> SOURCES ... [LIBS ...])
@@ -101,14 +147,19 @@ function(velmora_test target)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} velmora_testing velmora_build_options
     GTest::gtest GTest::gmock GTest::gtest_main)
+  if(VELMORA_UNOPTIMIZED_TESTS AND NOT MSVC)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # velmora_env_test(<name> <test target> <gtest filter> <ENV=VALUE>...)
 # Runs part of a test program in a process started with the given environment, for behaviour that
-# the library samples once at load.
+# the library samples once at load. It fails when the filter selects no test or every selected
+# test skips: then the environment was not the one the tests wait for.
 function(velmora_env_test name target filter)
-  add_test(NAME ${name} COMMAND ${target} --gtest_filter=${filter})
+  add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}> -DFILTER=${filter}
+    "-DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}" -P ${PROJECT_SOURCE_DIR}/cmake/VelmoraRunSelectedTests.cmake)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARGN}")
 endfunction()
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "velmora/mapping/applicative_data_mapping.h"
-#include "velmora/platform/base_unknown.h"
-#include "velmora/platform/base_unknown_var.h"
-#include "velmora/platform/collections.h"
-#include "velmora/platform/list_values.h"
+#include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/runtime/base_unknown_var.h"
+#include "velmora/platform/runtime/list_values.h"
+#include "velmora/platform/system/collections.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <utility>
 
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/system/unicode_string.h"
 
 namespace {
 

@@ -1,72 +1,85 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Fails on an include of the library's code that runs up a layer. The layers come from the build:
-# each component's folder and the folders it may use, one line each ("folder:dep dep ..."), as the
-# build writes them to <build>/layers.txt. Code of a folder may include its own headers and those
-# of the folders it may use, directly or through them; a folder's internal/ headers are its own.
-# Tests (*_test.cc) and test fixtures (*_testing.h) may include anything.
+# Fails on an include of the library's code that runs up a layer. The layers come from the build
+# (<build>/layers.txt, see scripts/layers-common.sh). Every file of a component's folder is
+# checked, sub-folders included, and every include form: "velmora/...", <velmora/...>, and paths
+# relative to the including file ("x.h", "../../mapping/x.h"). Code of a folder may include its
+# own headers and those of the folders it may use, directly or through them; a folder's internal/
+# headers are its own; the umbrella header velmora/velmora.h, and any header outside the
+# components that includes the library's code, sits above every component. Tests
+# (*_test.cc, compile_checks/) and test fixtures (*_testing.h) may include anything.
 # Usage: scripts/check-layers.sh <build>/layers.txt
 set -euo pipefail
-layers="$1"
+layers="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+source scripts/layers-common.sh "$layers"
 
-declare -A deps
-folders=()
-while IFS=: read -r folder uses; do
-  [ -n "$folder" ] || continue
-  folders+=("$folder")
-  deps[$folder]="$uses"
-done <"$layers"
-
-# The folders each folder may use, through the folders it uses.
-declare -A reach
-for folder in "${folders[@]}"; do
-  seen=" "
-  todo=(${deps[$folder]})
-  while [ ${#todo[@]} -gt 0 ]; do
-    next="${todo[0]}"
-    todo=("${todo[@]:1}")
-    case "$seen" in *" $next "*) continue ;; esac
-    seen+="$next "
-    todo+=(${deps[$next]:-})
+# The path without "." and ".." parts; "" when it climbs above the root.
+normalize() {
+  local part out=()
+  local IFS=/
+  for part in $1; do
+    case "$part" in
+      "" | .) ;;
+      ..) [ ${#out[@]} -gt 0 ] || { echo ""; return; }; unset 'out[${#out[@]}-1]' ;;
+      *) out+=("$part") ;;
+    esac
   done
-  reach[$folder]="$seen"
-done
+  echo "${out[*]}"
+}
 
-# The component that a path belongs to: the longest folder that holds it.
-owner() {
-  local dir best=""
-  dir=$(dirname "$1")
-  for folder in "${folders[@]}"; do
-    case "$dir/" in "$folder"/*) [ ${#folder} -gt ${#best} ] && best="$folder" ;; esac
-  done
-  echo "$best"
+# The file of the tree that `target` names when included from `file` (quoted: beside the file
+# first, then from the root, the build's include root; angle brackets: from the root only), or ""
+# when it names none (a system or third-party header).
+resolve() {
+  local file="$1" form="$2" target="$3" path
+  if [ "$form" = '"' ]; then
+    path=$(normalize "$(dirname "$file")/$target")
+    [ -n "$path" ] && [ -f "$path" ] && { echo "$path"; return; }
+  fi
+  path=$(normalize "$target")
+  [ -n "$path" ] && [ -f "$path" ] && { echo "$path"; return; }
+  echo ""
 }
 
 fail=0
-for folder in "${folders[@]}"; do
-  for file in "$folder"/*.h "$folder"/*.cc "$folder"/*.def "$folder"/internal/* "$folder"/private/*; do
-    [ -f "$file" ] || continue
-    case "$file" in *_test.cc | *_testing.h) continue ;; esac
-    while IFS=: read -r line target; do
-      target=${target#*\"}
-      target=${target%%\"*}
-      [ "$(dirname "$target")" = velmora ] && continue
-      used=$(owner "$target")
-      if [ -z "$used" ]; then
-        echo "$file:$line: includes $target, which belongs to no component"; fail=1
-      elif [ "$used" != "$folder" ]; then
-        case "$target" in
-          */internal/*) echo "$file:$line: includes $target, internal to $used"; fail=1; continue ;;
-        esac
-        case "${reach[$folder]}" in
-          *" $used "*) ;;
-          *) echo "$file:$line: includes $target: $folder may not use $used (a layer above it, or unrelated)"; fail=1 ;;
-        esac
+while IFS= read -r file; do
+  case "$file" in *_test.cc | *_testing.h | */compile_checks/*) continue ;; esac
+  folder=$(owner "$file")
+  [ -n "$folder" ] || continue
+  while IFS= read -r match; do
+    line=${match%%:*}
+    spec=${match#*:}
+    spec=${spec#*include}
+    spec=${spec#"${spec%%[<\"]*}"}
+    form=${spec:0:1}
+    target=${spec:1}
+    target=${target%%[>\"]*}
+    path=$(resolve "$file" "$form" "$target")
+    if [ -z "$path" ]; then
+      case "$target" in velmora/* | */velmora/* | ../*)
+        echo "$file:$line: includes $target, which is no file of the tree"; fail=1 ;;
+      esac
+      continue
+    fi
+    used=$(owner "$path")
+    if [ -z "$used" ]; then
+      # A header of no component: the umbrella header, or one that includes the library's code,
+      # sits above every component; a self-contained one (the C surface's) is below them all.
+      if [ "$path" = velmora/velmora.h ] || grep -qE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]velmora/' "$path"; then
+        echo "$file:$line: includes $path, which belongs to no component below $folder"; fail=1
       fi
-    done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"velmora/' "$file" || true)
-  done
-done
+    elif [ "$used" != "$folder" ]; then
+      case "$path" in
+        */internal/*) echo "$file:$line: includes $path, internal to $used"; fail=1; continue ;;
+      esac
+      case "${reach[$folder]}" in
+        *" $used "*) ;;
+        *) echo "$file:$line: includes $path: $folder may not use $used (a layer above it, or unrelated)"; fail=1 ;;
+      esac
+    fi
+  done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$file" || true)
+done < <(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.def' -o -name '*.inc' \) | sort -u)
 [ "$fail" -eq 0 ] && echo "layers: every include of the library's code runs down the layers"
 exit "$fail"

@@ -3,8 +3,8 @@
 //
 // Using the module: the exchange interfaces and their handles (velmora/interfaces/), the
 // services (ORVDXApplicativeDataMapping, ORVMOVRVersioningMapping, ORVDataExchangeReport, the
-// effectivity elements, the property adapters) and the texts shared with the host
-// (velmora/binding/exchange_names.h).
+// effectivity elements, the property adapters) and the texts shared with the host, each declared
+// beside the service that uses it.
 //
 // Implementing its interfaces in a module of your own (a report component, an element class
 // derived from an adapter): velmora/binding/implement.h shows how, in about twenty lines:
@@ -37,7 +37,6 @@
 #include "velmora/platform/system/unicode_string.h"
 
 #include "velmora/binding/class_identity.h"
-#include "velmora/binding/exchange_names.h"
 #include "velmora/binding/export.h"
 #include "velmora/binding/implement.h"
 #include "velmora/binding/interface_handle.h"

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "velmora/binding/exchange_names.h"
 #include "velmora/platform/runtime/components.h"
+#include "velmora/report/data_exchange_report.h"
 
 namespace velmora_tool {
 

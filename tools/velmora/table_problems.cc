@@ -10,7 +10,7 @@
 
 #include "tools/velmora/ifc_global_id.h"
 #include "tools/velmora/text_output.h"
-#include "velmora/platform/unicode_string.h"
+#include "velmora/platform/system/unicode_string.h"
 #include "velmora/versioning/internal/line_reader.h"
 #include "velmora/versioning/internal/table_line.h"
 

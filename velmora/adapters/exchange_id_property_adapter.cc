@@ -3,7 +3,7 @@
 // that the generic naming flag selects.
 #include "velmora/adapters/exchange_id_property_adapter.h"
 
-#include "velmora/binding/private/load_flags.h"
+#include "velmora/adapters/private/generic_naming_flag.h"
 #include "velmora/binding/private/meta_builders.h"
 #include "velmora/interfaces/exchange_interfaces.h"
 #include "velmora/platform/runtime/base_unknown_var.h"
@@ -12,7 +12,7 @@ VELMORA_DEFINE_CLASS_IDENTITY(ORVExchangeIdPropertyAdapter)
 
 namespace {
 
-const char* IdentifierSeparator() { return velmora::binding::GenericNamingFlag() != 0 ? "-" : "#"; }
+const char* IdentifierSeparator() { return velmora::adapters::GenericNamingFlag() != 0 ? "-" : "#"; }
 
 }  // namespace
 

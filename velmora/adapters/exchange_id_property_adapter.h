@@ -10,6 +10,10 @@
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/system/unicode_string.h"
 
+// Set when the module is loaded (any value): element unique identifiers are joined with "-" in
+// place of "#".
+constexpr char ORVEnvGenericNaming[] = "ORVDXSTEPPemraGenericNaming";
+
 // Derives from ORVBaseUnknown alone, not from the interface: its two operations follow the
 // base's 16 in the order of ORVIExchangeIdProperty, so that a binding made by the deriving
 // module (a tie, or its own QueryInterface) reaches the same operation in the same slot. It

@@ -49,7 +49,6 @@
 #include <type_traits>
 
 #include "velmora/binding/class_identity.h"
-#include "velmora/binding/exchange_names.h"
 #include "velmora/binding/tie.h"
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/runtime/components.h"

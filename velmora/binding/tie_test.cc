@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-#include "velmora/binding/private/tie_members.h"
+#include "velmora/binding/tie.h"
 #include "velmora/interfaces/exchange_interfaces.h"
 #include "velmora/platform/runtime/object_model.h"
 #include "velmora/testing/live_objects.h"

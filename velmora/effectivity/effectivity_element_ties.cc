@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The four effectivity element ties: the forwarding operations, the tie classes compiled once,
-// and their creation functions, one set per tie line of the
-// interface catalogue.
+// and their creation functions, one set per line of effectivity_element_ties.def.
 #include "velmora/effectivity/effectivity_element_ties.h"
-
-#include "velmora/binding/private/tie_members.h"
 
 template <class C>
 TIEORVIExchangeEffectivityElement<C>::TIEORVIExchangeEffectivityElement(ORVBaseUnknown* implementation,
@@ -53,12 +50,11 @@ HRESULT TIEORVIExchangeEffectivityElement<C>::GetVariabilityEffectivity(ORVExcha
   return this->Element()->GetVariabilityEffectivity(infos);
 }
 
-#define VELMORA_INTERFACE(...)
-#define VELMORA_TIE(place, C)                                                                                       \
+#define VELMORA_TIE(C)                                                                                              \
   template class ORVTie<ORVIExchangeEffectivityElement, C>;                                                         \
   template class TIEORVIExchangeEffectivityElement<C>;                                                              \
   extern "C" VELMORA_API ORVBaseUnknown* CreateTIEORVIExchangeEffectivityElement##C(ORVBaseUnknown* implementation, \
                                                                                     ORVBaseUnknown* second) {       \
     return velmora::binding::CreateTie<TIEORVIExchangeEffectivityElement<C>>(implementation, second);               \
   }
-#include "velmora/interfaces/interface_catalogue.def"
+#include "velmora/effectivity/effectivity_element_ties.def"

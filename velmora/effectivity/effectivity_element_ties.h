@@ -38,20 +38,18 @@ class TIEORVIExchangeEffectivityElement final : public ORVTie<ORVIExchangeEffect
 };
 
 ///@{
-// For each tie of the catalogue: the tie class compiled into the module, its name, and its
+// For each element class bound by a tie: the tie class compiled into the module, its name, and its
 // creation function, which returns a new tie on `implementation` carrying one reference, or null
 // when `implementation` is not an object of the element class (null included) or no memory is
 // left. The runtime passes null as `second`.
-#define VELMORA_INTERFACE(...)
-#define VELMORA_TIE(place, C)                                                                                       \
+#define VELMORA_TIE(C)                                                                                              \
   extern template class VELMORA_API ORVTie<ORVIExchangeEffectivityElement, C>;                                      \
   extern template class VELMORA_API TIEORVIExchangeEffectivityElement<C>;                                           \
   typedef TIEORVIExchangeEffectivityElement<C> TIEORVIExchangeEffectivityElement##C;                                \
   extern "C" VELMORA_API ORVBaseUnknown* CreateTIEORVIExchangeEffectivityElement##C(ORVBaseUnknown* implementation, \
                                                                                     ORVBaseUnknown* second);
 ///@}
-#include "velmora/interfaces/interface_catalogue.def"
-#undef VELMORA_INTERFACE
+#include "velmora/effectivity/effectivity_element_ties.def"
 #undef VELMORA_TIE
 
 #endif  // VELMORA_EFFECTIVITY_EFFECTIVITY_ELEMENT_TIES_H_

@@ -142,10 +142,8 @@ TEST(Catalogue, OnlyTheLinePropertyHasNoHandleClass) {
     bool hasHandle;
   } declared[] = {
 #define VELMORA_INTERFACE(place, I, ops, kind, handle, ...) {#I, CATALOGUE_TEST_HAS_##handle},
-#define VELMORA_TIE(place, C)
 #include "velmora/interfaces/interface_catalogue.def"
 #undef VELMORA_INTERFACE
-#undef VELMORA_TIE
   };
   for (const auto& interface : declared) {
     EXPECT_EQ(interface.hasHandle, std::string(interface.name) != "ORVIArdoLineProperty") << interface.name;

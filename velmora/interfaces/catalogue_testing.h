@@ -211,12 +211,10 @@ struct DeclaredInterface {
 inline const std::vector<DeclaredInterface>& DeclaredInterfaces() {
 #define VELMORA_INTERFACE(place, I, ...) \
   {#I, &I::ClassId, &I::ClassName, &I::MetaObject, NumberedOperations<I>() + NamedOperations<I>()},
-#define VELMORA_TIE(place, C)
   static const std::vector<DeclaredInterface> declared = {
 #include "velmora/interfaces/interface_catalogue.def"
   };
 #undef VELMORA_INTERFACE
-#undef VELMORA_TIE
   return declared;
 }
 

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // Definitions of the 63 exchange interfaces, one line of the interface catalogue each: IIDs,
-// identity members, the interface class's special members, the handle's cast and the
-// registration function, each forwarding to the pattern written once in the binding.
+// identity members, the interface class's special members and the handle's cast, each forwarding
+// to the pattern written once in the binding. The module's start-up registers them.
 #include "velmora/interfaces/exchange_interfaces.h"
 
 #include "velmora/binding/private/meta_builders.h"
-#include "velmora/binding/private/module_object.h"
-#include "velmora/interfaces/private/interface_registrations.h"
 
 // The members of the interface I whose IID is the rest of the arguments. The special members
 // run the base's: copy and move both copy.
@@ -20,8 +18,7 @@
   I::I(I&&) = default;                                                                   \
   I::~I() = default;                                                                     \
   I& I::operator=(const I&) = default;                                                   \
-  I& I::operator=(I&&) = default;                                                        \
-  ORVOMModule* velmora::binding::Register_##I() { return velmora::binding::RegisterInterface<I>(); }
+  I& I::operator=(I&&) = default;
 
 #define VELMORA_DEFINE_HANDLE_WITH_HANDLE(I) \
   void I##_var::__CastTo(IUnknown_ORV* object) { CastTo(object, IID_##I); }
@@ -29,5 +26,4 @@
 
 #define VELMORA_INTERFACE(place, I, ops, kind, handle, d1, d2, d3, b0, b1, b2, b3, b4, b5, b6, b7) \
   VELMORA_DEFINE_INTERFACE(I, {d1, d2, d3, {b0, b1, b2, b3, b4, b5, b6, b7}}) VELMORA_DEFINE_HANDLE_##handle(I)
-#define VELMORA_TIE(place, C)
 #include "velmora/interfaces/interface_catalogue.def"

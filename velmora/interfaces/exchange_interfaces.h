@@ -9,15 +9,12 @@
 #include "velmora/interfaces/named_operations.h"
 
 ///@{
-/// Each interface line of the catalogue declares its interface and handle; tie lines declare
-/// nothing here.
+/// Each line of the catalogue declares its interface and handle.
 #define VELMORA_INTERFACE(place, I, ops, kind, handle, ...)                \
   VELMORA_DECLARE_INTERFACE_CLASS(I, VELMORA_SELECT_OPERATIONS(kind, ops)) \
   VELMORA_DECLARE_HANDLE_##handle(I)
-#define VELMORA_TIE(place, C)
 ///@}
 #include "velmora/interfaces/interface_catalogue.def"
 #undef VELMORA_INTERFACE
-#undef VELMORA_TIE
 
 #endif  // VELMORA_INTERFACES_EXCHANGE_INTERFACES_H_

@@ -146,9 +146,9 @@ void ORVHandleList<Handle>::AppendCopy(const Handle& handle) {
   static_cast<void>(entry.release());  // the collection owns it now
 }
 
-// The six lists: each member forwards to the list's ORVHandleList.
+// The six lists: each member forwards to the list's ORVHandleList, whose members are compiled
+// only for the lists that use them.
 #define VELMORA_DEFINE_HANDLE_LIST(L, H)                                       \
-  template class ORVHandleList<H>;                                             \
   L::L() : ORVCollecRoot(), list_() {}                                         \
   L::L(int capacity) : ORVCollecRoot(), list_(capacity) {}                     \
   L::L(int capacity, int unused) : ORVCollecRoot(), list_(capacity, unused) {} \

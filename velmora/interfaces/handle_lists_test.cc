@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "velmora/platform/system/collections.h"
+#include "velmora/testing/allocation_failure_testing.h"
 #include "velmora/testing/fake_effectivity_element.h"
 #include "velmora/testing/live_objects.h"
 
@@ -511,6 +512,52 @@ TYPED_TEST(LocatingListTest, LocateFindsTheFirstMatchAtOrAfterFrom) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(list.Locate(Handle(c.sought), c.from), c.expected);
+  }
+}
+
+// Each allocation of a copy, an assignment and an append fails in turn: the operation then throws
+// std::bad_alloc and leaves the list it changes as it was, and no reference is kept or lost (the
+// fixture's end checks every object's count).
+TYPED_TEST(HandleListTest, FailedAllocationsLeaveTheListsAsTheyWere) {
+  if (!allocation_failure::kSeesLibraryAllocations) GTEST_SKIP() << "the library's allocations cannot be failed here";
+  using List = typename TestFixture::List;
+  using Handle = typename TestFixture::Handle;
+  auto* a = this->NewObject();
+  auto* b = this->NewObject();
+  auto* c = this->NewObject();
+  const List source = this->ListOf({a, b, c});
+  const Handle appended(a);
+  struct Operation {
+    const char* name;
+    void (*run)(List& target, const List& source, const Handle& appended);
+    std::vector<const ORVBaseUnknown*> after;
+  };
+  const Operation operations[] = {
+      {"copy", [](List& target, const List& source, const Handle&) { target = List(source); }, {a, b, c}},
+      {"assignment", [](List& target, const List& source, const Handle&) { target = source; }, {a, b, c}},
+      {"append", [](List& target, const List&, const Handle& handle) { target.Append(handle); }, {c, b, a}},
+  };
+  for (const Operation& operation : operations) {
+    SCOPED_TRACE(operation.name);
+    long failures = 0;
+    allocation_failure::EachAllocationFails([&](long failing) {
+      List target = this->ListOf({c, b});
+      const std::vector<const ORVBaseUnknown*> before = this->Designated(target);
+      bool threw = false;
+      allocation_failure::FailAllocation(failing);
+      try {
+        operation.run(target, source, appended);
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+      const bool came = allocation_failure::StopFailing();
+      EXPECT_EQ(threw, came) << "a failed allocation is told by std::bad_alloc, and only then";
+      EXPECT_EQ(this->Designated(target), threw ? before : operation.after);
+      EXPECT_TRUE(this->Designated(source) == std::vector<const ORVBaseUnknown*>({a, b, c}));
+      failures += came ? 1 : 0;
+      return came;
+    });
+    EXPECT_GT(failures, 0) << "the operation allocates, so some allocation must have failed";
   }
 }
 

@@ -18,28 +18,28 @@ using OldIdMap = std::unordered_map<int, int>;
 // searched in place; a longer chain moves to a hash set and stays O(1) per step.
 class VisitedIds {
  public:
-  explicit VisitedIds(int first) : _count(1) { _firstIds[0] = first; }
+  explicit VisitedIds(int first) : count_(1) { firstIds_[0] = first; }
 
   // True when id had not been reached yet (it now has).
   bool Add(int id) {
-    if (_spilled.empty()) {
-      for (int i = 0; i < _count; ++i) {
-        if (_firstIds[i] == id) return false;
+    if (spilled_.empty()) {
+      for (int i = 0; i < count_; ++i) {
+        if (firstIds_[i] == id) return false;
       }
-      if (_count < kInline) {
-        _firstIds[_count++] = id;
+      if (count_ < kInline) {
+        firstIds_[count_++] = id;
         return true;
       }
-      _spilled.insert(_firstIds, _firstIds + _count);
+      spilled_.insert(firstIds_, firstIds_ + count_);
     }
-    return _spilled.insert(id).second;
+    return spilled_.insert(id).second;
   }
 
  private:
   static constexpr int kInline = 8;
-  int _firstIds[kInline];
-  int _count;
-  std::unordered_set<int> _spilled;
+  int firstIds_[kInline];
+  int count_;
+  std::unordered_set<int> spilled_;
 };
 
 // Calls visit(old) for each identifier along the chain of old identifiers from start, start
@@ -84,28 +84,28 @@ bool HasOldId(const OldIdMap& oldIds, int id) {
 // other case copies taken before the first write give every record the lists as they were.
 class StoredLists {
  public:
-  StoredLists(const ORVRawCollint* first, const ORVRawCollint* second) : _first(first), _second(second) {}
+  StoredLists(const ORVRawCollint* first, const ORVRawCollint* second) : first_(first), second_(second) {}
 
   // Called before the first write, with the store's own record (or null) and whether records
   // along a chain follow it.
   void Stabilize(const LocateElembyOstraID* record, bool chained) {
-    const bool crossed = record != nullptr && (_first == &record->SecondaryIDs || _second == &record->PrimaryIDs);
+    const bool crossed = record != nullptr && (first_ == &record->SecondaryIDs || second_ == &record->PrimaryIDs);
     if (!chained && !crossed) return;
-    if (_first != nullptr) _first = &_firstCopy.emplace(*_first);
-    if (_second != nullptr) _second = &_secondCopy.emplace(*_second);
+    if (first_ != nullptr) first_ = &firstCopy_.emplace(*first_);
+    if (second_ != nullptr) second_ = &secondCopy_.emplace(*second_);
   }
 
   void ApplyTo(LocateElembyOstraID& record) const {
-    if (_first != nullptr) record.PrimaryIDs = *_first;
-    if (_second != nullptr && _second->Size() > 0) record.SecondaryIDs = *_second;
+    if (first_ != nullptr) record.PrimaryIDs = *first_;
+    if (second_ != nullptr && second_->Size() > 0) record.SecondaryIDs = *second_;
   }
 
  private:
-  const ORVRawCollint* _first;
-  const ORVRawCollint* _second;
+  const ORVRawCollint* first_;
+  const ORVRawCollint* second_;
   // Built only when needed: most stores read the lists in place.
-  std::optional<ORVRawCollint> _firstCopy;
-  std::optional<ORVRawCollint> _secondCopy;
+  std::optional<ORVRawCollint> firstCopy_;
+  std::optional<ORVRawCollint> secondCopy_;
 };
 
 // The list overloads. With objects, Objects becomes a copy of them in every record of the store

@@ -27,16 +27,16 @@ class TestObjects {
 
   // A new object with reference count 1, released by ReleaseAll.
   ORVBaseUnknown* Make() {
-    _objects.push_back(new ORVBaseUnknown);
-    return _objects.back();
+    objects_.push_back(new ORVBaseUnknown);
+    return objects_.back();
   }
   void ReleaseAll() {
-    for (ORVBaseUnknown* object : _objects) object->Release();
-    _objects.clear();
+    for (ORVBaseUnknown* object : objects_) object->Release();
+    objects_.clear();
   }
 
  private:
-  std::vector<ORVBaseUnknown*> _objects;
+  std::vector<ORVBaseUnknown*> objects_;
 };
 
 inline ORVRawCollint Ints(std::initializer_list<int> values) {

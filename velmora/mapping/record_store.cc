@@ -70,22 +70,22 @@ class KeyDigits {
     digits += 0x3030303030303030ull >> (8 * (8 - digitCount));
     const std::uint64_t words[2] = {prefix | digits << (8 * prefixLength),
                                     prefixLength > 0 ? digits >> (64 - 8 * prefixLength) : 0};
-    _length = prefixLength + digitCount;
+    length_ = prefixLength + digitCount;
     if (LittleEndian()) {
-      std::memcpy(_text, words, sizeof words);
+      std::memcpy(text_, words, sizeof words);
     } else {
-      for (std::size_t i = 0; i < sizeof words; ++i) _text[i] = static_cast<char>(words[i / 8] >> (8 * (i % 8)));
+      for (std::size_t i = 0; i < sizeof words; ++i) text_[i] = static_cast<char>(words[i / 8] >> (8 * (i % 8)));
     }
-    _hash = KeyHash(_text, _length);
+    hash_ = KeyHash(text_, length_);
   }
-  const char* Text() const { return _text; }
-  std::size_t Length() const { return _length; }
-  unsigned int Hash() const { return _hash; }
+  const char* Text() const { return text_; }
+  std::size_t Length() const { return length_; }
+  unsigned int Hash() const { return hash_; }
 
  private:
-  char _text[16];  // at most "-2147483648", then NUL bytes
-  std::size_t _length;
-  unsigned int _hash;
+  char text_[16];  // at most "-2147483648", then NUL bytes
+  std::size_t length_;
+  unsigned int hash_;
 };
 
 // The record that key names, or null.

@@ -1,77 +1,109 @@
 // SPDX-License-Identifier: Apache-2.0
 // Start-up of the module: the module object built from the registration list, then the two
-// load-time flags, in this order (the order of the static initialisers below); and the internal
-// marker export.
+// load-time flags sampled and handed to the services that read them, in this order (the order of
+// the static initialisers below); and the internal marker export.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "velmora/binding/exchange_names.h"
+#include "velmora/adapters/exchange_id_property_adapter.h"
+#include "velmora/adapters/private/generic_naming_flag.h"
 #include "velmora/binding/export.h"
 #include "velmora/binding/module_marker.h"
-#include "velmora/binding/private/load_flags.h"
-#include "velmora/binding/private/module_object.h"
-#include "velmora/interfaces/private/interface_registrations.h"
+#include "velmora/module/interface_registrations.h"
+#include "velmora/module/module_object.h"
 #include "velmora/module/tie_registrations.h"
 #include "velmora/platform/system/environment.h"
+#include "velmora/versioning/private/lifecycle_flag.h"
+#include "velmora/versioning/versioning_mapping.h"
 
 namespace velmora {
-namespace binding {
+namespace module {
 
 namespace {
 
-// The registration list: a null entry, one function per place, a null entry. The runtime walks
-// [begin, end) and skips null entries.
-#define VELMORA_INTERFACE(place, I, ...) &Register_##I,
-#define VELMORA_TIE(place, C) &RegisterTie_##C,
-const ORVRegistrationFunction registrationList[] = {
-    nullptr,
-#include "velmora/interfaces/interface_catalogue.def"
-    nullptr,
+// The registration list: a null entry, the functions of places 1 to 67, a null entry. The
+// interfaces take the places the catalogue gives them; the ties of the effectivity elements take
+// places 7 to 10, in the order of their list. The runtime walks [begin, end) and skips null
+// entries.
+constexpr int kPlaces = 67;
+constexpr int kFirstTiePlace = 7;
+
+struct PlacedFunction {
+  int place;
+  ORVRegistrationFunction function;
 };
-#undef VELMORA_INTERFACE
-#undef VELMORA_TIE
 
-constexpr std::size_t registrationListSize = sizeof(registrationList) / sizeof(registrationList[0]);
-
-// The places written in the catalogue, in the order of its lines: the registration list is in
-// place order exactly when they count 1, 2, 3 ... 67.
-#define VELMORA_INTERFACE(place, ...) place,
-#define VELMORA_TIE(place, C) place,
-constexpr int cataloguePlaces[] = {
+#define VELMORA_INTERFACE(place, I, ...) {place, &Register_##I},
+constexpr PlacedFunction interfaceFunctions[] = {
 #include "velmora/interfaces/interface_catalogue.def"
 };
 #undef VELMORA_INTERFACE
+
+#define VELMORA_TIE(C) &RegisterTie_##C,
+constexpr ORVRegistrationFunction tieFunctions[] = {
+#include "velmora/effectivity/effectivity_element_ties.def"
+};
 #undef VELMORA_TIE
 
-constexpr bool PlacesCountFromOne() {
-  for (std::size_t index = 0; index < sizeof(cataloguePlaces) / sizeof(cataloguePlaces[0]); ++index) {
-    if (cataloguePlaces[index] != static_cast<int>(index) + 1) return false;
+constexpr std::size_t kInterfaces = sizeof(interfaceFunctions) / sizeof(interfaceFunctions[0]);
+constexpr std::size_t kTies = sizeof(tieFunctions) / sizeof(tieFunctions[0]);
+
+using RegistrationList = std::array<ORVRegistrationFunction, kPlaces + 2>;
+
+// How many functions claim each place; index 0 counts the places outside 1 to 67.
+constexpr std::array<int, kPlaces + 1> PlaceClaims() {
+  std::array<int, kPlaces + 1> claims{};
+  const auto claim = [&claims](int place) { ++claims[place >= 1 && place <= kPlaces ? place : 0]; };
+  for (std::size_t tie = 0; tie < kTies; ++tie) claim(kFirstTiePlace + static_cast<int>(tie));
+  for (std::size_t index = 0; index < kInterfaces; ++index) claim(interfaceFunctions[index].place);
+  return claims;
+}
+
+constexpr bool EveryPlaceClaimedOnce() {
+  const std::array<int, kPlaces + 1> claims = PlaceClaims();
+  for (int place = 1; place <= kPlaces; ++place) {
+    if (claims[static_cast<std::size_t>(place)] != 1) return false;
   }
-  return true;
+  return claims[0] == 0;
 }
 
-static_assert(sizeof(cataloguePlaces) / sizeof(cataloguePlaces[0]) == 67,
-              "the catalogue has 63 interface lines and 4 tie lines");
-static_assert(PlacesCountFromOne(), "catalogue lines must stand in place order, places 1 to 67");
-static_assert(registrationListSize == 69, "the registration list is a null entry, 67 functions, a null entry");
+static_assert(kInterfaces == 63 && kTies == 4, "the registration list holds 63 interfaces and 4 ties");
+static_assert(EveryPlaceClaimedOnce(), "every place from 1 to 67 holds exactly one function");
 
-ORVOMModuleInfo RegistrationListRange() {
-  return ORVOMModuleInfo{&registrationList[0], &registrationList[registrationListSize - 1]};
+// The list in place order, its first and last entries null.
+constexpr RegistrationList PlaceOrder() {
+  RegistrationList list{};
+  for (std::size_t tie = 0; tie < kTies; ++tie) list[kFirstTiePlace + tie] = tieFunctions[tie];
+  for (std::size_t index = 0; index < kInterfaces; ++index) {
+    list[static_cast<std::size_t>(interfaceFunctions[index].place)] = interfaceFunctions[index].function;
+  }
+  return list;
 }
+
+constexpr RegistrationList registrationList = PlaceOrder();
+
+ORVOMModuleInfo RegistrationListRange() { return ORVOMModuleInfo{&registrationList.front(), &registrationList.back()}; }
 
 }  // namespace
 
 ORVOMModule ModuleObject(RegistrationListRange());
 
 namespace {
-const unsigned char genericNaming = ORVGetEnv(ORVEnvGenericNaming) != nullptr ? 1 : 0;
-const std::int32_t lifecycleWithShapeRep = ORVGetEnv(ORVEnvLifecycleWithShapeRep) != nullptr ? 1 : 0;
+
+// The load-time flags, sampled once after the module object is built: first the generic naming
+// flag, then the lifecycle flag. The services only read them.
+struct LoadFlags {
+  LoadFlags() {
+    adapters::SetGenericNamingFlag(ORVGetEnv(ORVEnvGenericNaming) != nullptr ? 1 : 0);
+    versioning::SetLifecycleWithShapeRepFlag(ORVGetEnv(ORVEnvLifecycleWithShapeRep) != nullptr ? 1 : 0);
+  }
+};
+const LoadFlags loadFlags;
+
 }  // namespace
 
-unsigned char GenericNamingFlag() { return genericNaming; }
-std::int32_t LifecycleWithShapeRepFlag() { return lifecycleWithShapeRep; }
-
-}  // namespace binding
+}  // namespace module
 }  // namespace velmora
 
 // Tells the host that this library is a module of the platform.

@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: Apache-2.0
-// The registration function of each tie line of the catalogue: it binds an effectivity element
-// class to ORVIExchangeEffectivityElement through the class's tie creation function.
+// The registration function of each tie of the effectivity elements: it binds an element class to
+// ORVIExchangeEffectivityElement through the class's tie creation function.
 #ifndef VELMORA_MODULE_TIE_REGISTRATIONS_H_
 #define VELMORA_MODULE_TIE_REGISTRATIONS_H_
 
 #include "velmora/platform/runtime/om_module.h"
 
 namespace velmora {
-namespace binding {
+namespace module {
 
-#define VELMORA_INTERFACE(...)
-#define VELMORA_TIE(place, C) ORVOMModule* RegisterTie_##C();
-#include "velmora/interfaces/interface_catalogue.def"
-#undef VELMORA_INTERFACE
+#define VELMORA_TIE(C) ORVOMModule* RegisterTie_##C();
+#include "velmora/effectivity/effectivity_element_ties.def"
 #undef VELMORA_TIE
 
-}  // namespace binding
+}  // namespace module
 }  // namespace velmora
 
 #endif  // VELMORA_MODULE_TIE_REGISTRATIONS_H_

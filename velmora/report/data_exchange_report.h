@@ -9,10 +9,14 @@
 #ifndef VELMORA_REPORT_DATA_EXCHANGE_REPORT_H_
 #define VELMORA_REPORT_DATA_EXCHANGE_REPORT_H_
 
-#include "velmora/binding/exchange_names.h"
 #include "velmora/binding/export.h"
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/system/unicode_string.h"
+
+// The component that ORVDataExchangeReport asks the runtime for, once, by this name and
+// IID_ORVIExchangeReport. A module that supplies the report registers its factory under it:
+//   ORVRegisterComponent<MyReport>(ORVReportComponentName);
+constexpr char ORVReportComponentName[] = "ORVEExchangeReport";
 
 // A singleton: callers reach it through GetInstance and can neither create nor destroy it. It
 // asks for the report component once, when it is created, and gives it back when the module is

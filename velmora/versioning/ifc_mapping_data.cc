@@ -2,6 +2,7 @@
 // The versioning table's record: its one allocation, holding the record and its three texts.
 #include "velmora/versioning/internal/ifc_mapping_data.h"
 
+#include "velmora/platform/system/unicode_string.h"
 #include "velmora/versioning/internal/record_arena.h"
 
 #include <cstring>
@@ -11,30 +12,8 @@
 namespace velmora {
 namespace versioning {
 
-std::uint32_t KeyHash(std::string_view text) {
-  // Eight bytes a step, each step a multiply and a fold, then a final mix: identifiers are tens
-  // of bytes long and a byte-at-a-time hash would cost more than the look-up's memory access.
-  constexpr std::uint64_t kMultiplier = 0xFF51AFD7ED558CCDull;
-  std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
-  const char* bytes = text.data();
-  std::size_t left = text.size();
-  for (; left >= 8; bytes += 8, left -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 32;
-  }
-  if (left > 0) {
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < left; ++i) word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
-    hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 32;
-  }
-  hash ^= hash >> 29;
-  hash *= 0xC4CEB9FE1A85EC53ull;
-  hash ^= hash >> 32;
-  return static_cast<std::uint32_t>(hash);
-}
+// The text hash of the platform's strings, so that the project hashes text one way.
+std::uint32_t KeyHash(std::string_view text) { return orv_internal::HashKey(text.data(), text.size()); }
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "velmora/binding/private/load_flags.h"
 #include "velmora/durable_files/durable_files.h"
 #include "velmora/platform/system/unicode_string.h"
 #include "velmora/versioning/internal/table_file_io.h"
 #include "velmora/versioning/internal/table_line.h"
 #include "velmora/versioning/internal/table_paths.h"
 #include "velmora/versioning/internal/windows_names.h"
+#include "velmora/versioning/private/lifecycle_flag.h"
 
 namespace velmora {
 namespace versioning {
@@ -138,7 +138,7 @@ void WriteSingleTable(const std::string& name, const RecordTables& tables, Table
   const int refused = LockFailure(tablePath, exchange);
   if (refused != 0) return outcome.Incomplete(refused);
   exchange.RemoveDeadTemporaries(tablePath, name);
-  const bool withRepresentations = velmora::binding::LifecycleWithShapeRepFlag() != 0;
+  const bool withRepresentations = velmora::versioning::LifecycleWithShapeRepFlag() != 0;
   // The temporary goes after its file is closed (declared first, destroyed last).
   Temporary temporary;
   durable_files::NewFile file;
@@ -177,7 +177,7 @@ void WritePerElementFiles(const std::string& name, const RecordTables& tables, T
   const int refused = exchange.Acquire(tablePath);
   if (refused != 0) return outcome.Incomplete(refused);
   exchange.RemoveDeadTemporaries(tablePath, name);
-  const bool withRepresentations = velmora::binding::LifecycleWithShapeRepFlag() != 0;
+  const bool withRepresentations = velmora::versioning::LifecycleWithShapeRepFlag() != 0;
   std::vector<Temporary> staged;
   std::string lines;
   const int size = tables.Size();

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <memory>
 
-#include "velmora/binding/exchange_names.h"
 #include "velmora/platform/system/environment.h"
 #include "velmora/versioning/internal/sha256.h"
+#include "velmora/versioning/versioning_mapping.h"
 
 namespace velmora {
 namespace versioning {

@@ -14,33 +14,9 @@
 #include <vector>
 
 #include "velmora/platform/runtime/list_values.h"
+#include "velmora/testing/allocation_failure_testing.h"
 #include "velmora/versioning/versioning_mapping.h"
 #include "velmora/versioning/versioning_testing.h"
-
-// Allocations of the whole program come here; while a countdown runs, the allocation that
-// finds it at 0 fails.
-namespace allocation_failure {
-long countdown = -1;  // allocations left before one fails; -1 while none is to fail
-bool failed = false;  // whether the allocation that was to fail came
-}  // namespace allocation_failure
-
-void* operator new(std::size_t size) {
-  if (allocation_failure::countdown == 0) {
-    allocation_failure::countdown = -1;
-    allocation_failure::failed = true;
-    throw std::bad_alloc();
-  }
-  if (allocation_failure::countdown > 0) --allocation_failure::countdown;
-  void* memory = std::malloc(size != 0 ? size : 1);
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
-}
-namespace allocation_failure {
-// Out of line, so that the compiler does not pair the replaced operator new with free.
-[[gnu::noinline]] void Release(void* memory) { std::free(memory); }
-}  // namespace allocation_failure
-void operator delete(void* memory) noexcept { allocation_failure::Release(memory); }
-void operator delete(void* memory, std::size_t) noexcept { allocation_failure::Release(memory); }
 
 namespace {
 
@@ -97,7 +73,7 @@ void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.
 class AllocationFailureTest : public VersioningTableTest, public ::testing::WithParamInterface<Operation> {
  protected:
   void TearDown() override {
-    allocation_failure::countdown = -1;
+    allocation_failure::StopFailing();
     VersioningTableTest::TearDown();
   }
 
@@ -137,15 +113,14 @@ TEST_P(AllocationFailureTest, EveryFailedAllocationEndsInAResult) {
     arguments.list.Append("kept");  // room made for the list before the failures start
     arguments.list.RemoveAll(ORVCollec::KeepAllocatedMemory);
     ::testing::internal::CaptureStdout();
-    allocation_failure::failed = false;
-    allocation_failure::countdown = failing;
+    allocation_failure::FailAllocation(failing);
     bool escaped = false;
     try {
       operation.run(mapping_, arguments);
     } catch (...) {
       escaped = true;
     }
-    allocation_failure::countdown = -1;
+    const bool came = allocation_failure::StopFailing();
     ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(escaped) << "an exception escaped the operation";
     ExpectWholeFiles();
@@ -153,7 +128,7 @@ TEST_P(AllocationFailureTest, EveryFailedAllocationEndsInAResult) {
     mapping_ = ORVMOVRVersioningMapping::GetInstance();
     ExpectUsableTable();
     for (const std::string& name : Tree()) std::filesystem::remove(PathOf(name));
-    if (!allocation_failure::failed) break;  // every allocation of the operation has failed once
+    if (!came) break;  // every allocation of the operation has failed once
     ASSERT_LT(failing, 100000) << "the operation never ends without a failure";
   }
 }

@@ -26,6 +26,18 @@
 #include "velmora/platform/system/simple_hash_table.h"
 #include "velmora/platform/system/unicode_string.h"
 
+// Exchange types given to ORVMOVRVersioningMapping::CreateVersioningTable.
+///@{
+constexpr char ORVExchangeTypeIfc[] = "MOVR_DSP_IFC";
+constexpr char ORVExchangeTypeStep[] = "MOVR_DSP_STEP";
+///@}
+
+// The directory of the versioning table files, read at each use.
+constexpr char ORVEnvTempDirectory[] = "ORVTemp";
+// Set when the module is loaded (any value): the versioning writer also persists the linked
+// representation records.
+constexpr char ORVEnvLifecycleWithShapeRep[] = "ORVDX_LifecycleWithShapeRep";
+
 namespace velmora {
 namespace versioning {
 class ElementSourceIds;

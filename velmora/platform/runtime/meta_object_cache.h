@@ -24,7 +24,7 @@ class ORVMetaClass;
 /// afterwards.
 class ORVMetaObjectCache {
  public:
-  constexpr ORVMetaObjectCache() noexcept : _meta(nullptr) {}
+  constexpr ORVMetaObjectCache() noexcept : meta_(nullptr) {}
   ORVMetaObjectCache(const ORVMetaObjectCache&) = delete;
   ORVMetaObjectCache& operator=(const ORVMetaObjectCache&) = delete;
 
@@ -33,7 +33,7 @@ class ORVMetaObjectCache {
   // call builds again; the exception propagates.
   template <class Build>
   ORVMetaClass* Get(Build&& build) {
-    ORVMetaClass* meta = _meta.load(std::memory_order_acquire);
+    ORVMetaClass* meta = meta_.load(std::memory_order_acquire);
     if (meta != nullptr) return meta;
     return BuildOnce(build);
   }
@@ -42,15 +42,15 @@ class ORVMetaObjectCache {
   template <class Build>
   ORVMetaClass* BuildOnce(Build& build) {
     qel::internal::om_guard guard;
-    ORVMetaClass* meta = _meta.load(std::memory_order_relaxed);
+    ORVMetaClass* meta = meta_.load(std::memory_order_relaxed);
     if (meta == nullptr) {
       meta = build();
-      _meta.store(meta, std::memory_order_release);
+      meta_.store(meta, std::memory_order_release);
     }
     return meta;
   }
 
-  std::atomic<ORVMetaClass*> _meta;
+  std::atomic<ORVMetaClass*> meta_;
 };
 
 #endif  // VELMORA_PLATFORM_RUNTIME_META_OBJECT_CACHE_H_

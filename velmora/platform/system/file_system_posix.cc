@@ -104,8 +104,6 @@ int SyncFolder(const char* folder) {
   return result;
 }
 
-int GetByte(std::FILE* stream) { return getc_unlocked(stream); }
-
 int FlushToDisk(std::FILE* stream) { return fsync(fileno(stream)) == 0 ? 0 : LastError(); }
 
 int RemoveFile(const char* path) { return unlink(path) == 0 ? 0 : LastError(); }

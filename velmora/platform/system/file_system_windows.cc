@@ -237,8 +237,6 @@ int SyncFiles(const char* const* paths, int count) {
 // Renames are written through (RenameReplacing), so a folder holds nothing left to flush.
 int SyncFolder(const char*) { return 0; }
 
-int GetByte(std::FILE* stream) { return std::getc(stream); }
-
 int FlushToDisk(std::FILE* stream) { return _commit(_fileno(stream)) == 0 ? 0 : LastError(); }
 
 int RemoveFile(const char* path) {

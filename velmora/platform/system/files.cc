@@ -112,11 +112,14 @@ unsigned int Register(std::FILE* stream, bool reading) {
       table.freeSlots.pop_front();
     } else {
       if (table.slotCount == kBlocks * kSlotsPerBlock) return 0;
-      position = table.slotCount++;
-      if (position % kSlotsPerBlock == 0) {
-        table.blocks[position / kSlotsPerBlock].store(new SlotBlock, std::memory_order_release);
-      }
+      // Everything the new slot needs is allocated before the table counts it: a failed
+      // allocation leaves the table as it was.
+      position = table.slotCount;
+      std::unique_ptr<SlotBlock> block;
+      if (position % kSlotsPerBlock == 0) block.reset(new SlotBlock);
       table.uses.push_back(0);
+      if (block != nullptr) table.blocks[position / kSlotsPerBlock].store(block.release(), std::memory_order_release);
+      ++table.slotCount;
     }
     unsigned int& uses = table.uses[position];
     uses = uses % ((1u << (32 - kSlotBits)) - 1) + 1;

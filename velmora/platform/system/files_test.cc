@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "velmora/testing/allocation_failure_testing.h"
 #include "velmora/testing/scratch_testing.h"
 #include "velmora/testing/wine_testing.h"
 
@@ -485,6 +486,39 @@ TEST_F(Files, StaleHandleNeverReachesALaterFile) {
   }
   EXPECT_EQ(5, ORVFGets(buffer, sizeof buffer, live));
 }
+
+// An open whose allocation fails answers ENOMEM and leaves the table as it was: the next open
+// works. The first open of the process makes the table; after 128 files the slots' use counts
+// grow; after 256 a new block of slots begins and the use counts grow again.
+class FilesWhenMemoryRunsOut : public Files, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FilesWhenMemoryRunsOut, FailedOpenLeavesTheTableUsable) {
+  if (!allocation_failure::kSeesLibraryAllocations) GTEST_SKIP() << "the library's allocations cannot be failed here";
+  const std::string kept = Path("kept.txt");
+  WriteBytes(kept, "kept\n");
+  for (int i = 0; i < GetParam(); ++i) Open(kept, "r");
+  const std::string failed = Path("failed.txt");
+  const std::string next = Path("next.txt");
+  allocation_failure::EachAllocationFails([&](long failing) {
+    unsigned int handle = 0;
+    allocation_failure::FailAllocation(failing);
+    const int result = ORVFOpen(failed.c_str(), "w", handle);
+    const bool came = allocation_failure::StopFailing();
+    if (result == 0) {
+      EXPECT_EQ(0, Close(handle));
+    } else {
+      EXPECT_EQ(ENOMEM, result);
+      EXPECT_EQ(0u, handle);
+    }
+    const unsigned int written = Open(next, "w");
+    EXPECT_LE(0, ORVFPuts("line\n", written));
+    EXPECT_EQ(0, Close(written));
+    EXPECT_EQ("line\n", ReadBytes(next));
+    return came;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(FilesOpenBefore, FilesWhenMemoryRunsOut, ::testing::Values(0, 128, 256));
 
 TEST_F(Files, ThreadsOpenReadAndCloseTheirOwnFilesAtOnce) {
   constexpr int kThreads = 8;

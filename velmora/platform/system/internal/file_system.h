@@ -29,10 +29,6 @@ int SyncFiles(const char* const* paths, int count);
 // Puts on the disk the entries of folder: the names that were created, renamed or removed in it.
 int SyncFolder(const char* folder);
 
-// One byte from stream. The caller holds the file's own lock, so where the C library offers a
-// read that skips the stream's lock, it is used.
-int GetByte(std::FILE* stream);
-
 // Asks the system to put what was written to stream on the disk.
 int FlushToDisk(std::FILE* stream);
 

@@ -1,3 +1,0 @@
-// SPDX-License-Identifier: Apache-2.0
-// Old include path, kept for existing users.
-#include "velmora/platform/runtime/om_guard.h"

@@ -53,7 +53,7 @@ int ORVMOVRVersioningMapping::IFCMappingData_Compare_TargetID(void* stored, void
 }
 
 ORVMOVRVersioningMapping::ORVMOVRVersioningMapping()
-    : _FileHandle(0), _StoreState(kStateUnknown), _LastCloseResult(S_OK), _Exchange(nullptr) {}
+    : _FileHandle(0), _StoreState(kStateUnknown), lastCloseResult_(S_OK), exchange_(nullptr) {}
 
 ORVMOVRVersioningMapping::~ORVMOVRVersioningMapping() {
   EndExchange();

@@ -192,10 +192,10 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // 0 it was found up to date (the only state that refuses a store).
   std::int32_t _StoreState;
   // What the last CloseVersioningTable achieved (GetLastCloseResult).
-  HRESULT _LastCloseResult;
+  HRESULT lastCloseResult_;
   // The exchange of table files in progress (its locks, its reads), from the first read or close
   // to the end of the close; null between exchanges.
-  velmora::versioning::TableExchange* _Exchange;
+  velmora::versioning::TableExchange* exchange_;
 };
 
 #endif  // VELMORA_VERSIONING_VERSIONING_MAPPING_H_

@@ -25,8 +25,8 @@ HRESULT ORVMOVRVersioningMapping::CreateVersioningTable(const ORVUnicodeString& 
   _FileHandle = 0;
   // An allocation that fails anywhere fails the read; the file stays where it is.
   try {
-    if (_Exchange == nullptr) _Exchange = new TableExchange;
-    return ReadTable(name.ConvertToChar(), _Tables, *_Exchange);
+    if (exchange_ == nullptr) exchange_ = new TableExchange;
+    return ReadTable(name.ConvertToChar(), _Tables, *exchange_);
   } catch (...) {
     return E_FAIL;
   }
@@ -37,34 +37,34 @@ void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name
   if (_Tables == nullptr) {
     // No tables (their construction failed): nothing could be written.
     EndExchange();
-    _LastCloseResult = E_FAIL;
+    lastCloseResult_ = E_FAIL;
     return;
   }
   const RecordTables& tables = *_Tables;
   std::printf("\n\n --------------------->>>   Nb ELEMS in the VERSIONING MAPPING TABLE = %d \n\n", tables.Size());
   CloseOutcome outcome;
   try {
-    if (_Exchange == nullptr) _Exchange = new TableExchange;
+    if (exchange_ == nullptr) exchange_ = new TableExchange;
     if (perElementFiles == 1) {
-      WritePerElementFiles(name.ConvertToChar(), tables, *_Exchange, outcome);
+      WritePerElementFiles(name.ConvertToChar(), tables, *exchange_, outcome);
     } else {
-      WriteSingleTable(name.ConvertToChar(), tables, *_Exchange, outcome);
+      WriteSingleTable(name.ConvertToChar(), tables, *exchange_, outcome);
     }
     // The tables read are in the new files now: their recovery files go, while the exchange
     // still holds their names.
     if (outcome.complete) {
-      for (const std::string& path : _Exchange->PathsRead()) RemoveRecovery(path);
+      for (const std::string& path : exchange_->PathsRead()) RemoveRecovery(path);
     }
   } catch (...) {
     outcome.Incomplete(ENOMEM);  // an allocation failed; what was not renamed into place is gone
   }
   EndExchange();
-  _LastCloseResult = static_cast<HRESULT>(outcome.failure);
+  lastCloseResult_ = static_cast<HRESULT>(outcome.failure);
 }
 
-HRESULT ORVMOVRVersioningMapping::GetLastCloseResult() const { return _LastCloseResult; }
+HRESULT ORVMOVRVersioningMapping::GetLastCloseResult() const { return lastCloseResult_; }
 
 void ORVMOVRVersioningMapping::EndExchange() {
-  delete _Exchange;
-  _Exchange = nullptr;
+  delete exchange_;
+  exchange_ = nullptr;
 }

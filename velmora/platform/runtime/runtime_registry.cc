@@ -32,7 +32,7 @@ std::size_t PublishedBindings::SlotOf(const Slots& slots, const BindingKey& key,
 }
 
 const Binding* PublishedBindings::Find(const BindingKey& key) const {
-  const Slots* slots = _current.load(std::memory_order_acquire);
+  const Slots* slots = current_.load(std::memory_order_acquire);
   if (slots == nullptr) return nullptr;
   const Entry* entry = nullptr;
   SlotOf(*slots, key, entry);
@@ -43,15 +43,15 @@ void PublishedBindings::Set(const BindingKey& key, const Binding& binding) {
   // Everything that can fail comes first: the entry, room to keep it, and a larger array (with
   // room to keep that too) when this key would fill the current one past half.
   auto entry = std::make_unique<const Entry>(Entry{key, binding});
-  _entries.reserve(_entries.size() + 1);
-  const Slots* current = _current.load(std::memory_order_relaxed);
+  entries_.reserve(entries_.size() + 1);
+  const Slots* current = current_.load(std::memory_order_relaxed);
   const Entry* replaced = nullptr;
   if (current != nullptr) SlotOf(*current, key, replaced);
   const bool bound = replaced != nullptr;
   std::unique_ptr<Slots> grown;
-  if (current == nullptr || (!bound && 2 * (_count + 1) > current->mask + 1)) {
+  if (current == nullptr || (!bound && 2 * (count_ + 1) > current->mask + 1)) {
     grown = std::make_unique<Slots>(current == nullptr ? 16 : 2 * (current->mask + 1));
-    _arrays.reserve(_arrays.size() + 1);
+    arrays_.reserve(arrays_.size() + 1);
     if (current != nullptr) {
       for (std::size_t i = 0; i <= current->mask; ++i) {
         const Entry* kept = current->slots[i].load(std::memory_order_relaxed);
@@ -65,11 +65,11 @@ void PublishedBindings::Set(const BindingKey& key, const Binding& binding) {
   const Slots* target = grown != nullptr ? grown.get() : current;
   const Entry* held = nullptr;
   target->slots[SlotOf(*target, key, held)].store(entry.get(), std::memory_order_release);
-  if (!bound) ++_count;
-  _entries.push_back(std::move(entry));
+  if (!bound) ++count_;
+  entries_.push_back(std::move(entry));
   if (grown != nullptr) {
-    _current.store(grown.get(), std::memory_order_release);
-    _arrays.push_back(std::move(grown));
+    current_.store(grown.get(), std::memory_order_release);
+    arrays_.push_back(std::move(grown));
   }
 }
 

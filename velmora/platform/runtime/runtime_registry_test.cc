@@ -21,11 +21,11 @@ using runtime_testing::kShapeIid;
 // An object of whichever class `meta` describes.
 class Probe : public ORVBaseUnknown {
  public:
-  explicit Probe(ORVMetaClass* meta) : _meta(meta) {}
-  ORVMetaClass* GetMetaObject() const override { return _meta; }
+  explicit Probe(ORVMetaClass* meta) : meta_(meta) {}
+  ORVMetaClass* GetMetaObject() const override { return meta_; }
 
  private:
-  ORVMetaClass* _meta;
+  ORVMetaClass* meta_;
 };
 
 ORVBaseUnknown* AnswerItself(ORVBaseUnknown* object, const GUID&) { return object; }

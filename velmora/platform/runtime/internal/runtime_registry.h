@@ -80,10 +80,10 @@ class PublishedBindings {
   // goes (entry null).
   static std::size_t SlotOf(const Slots& slots, const BindingKey& key, const Entry*& entry);
 
-  std::atomic<const Slots*> _current{nullptr};
-  std::size_t _count = 0;  // keys bound, under the mutex
-  std::vector<std::unique_ptr<const Slots>> _arrays;
-  std::vector<std::unique_ptr<const Entry>> _entries;
+  std::atomic<const Slots*> current_{nullptr};
+  std::size_t count_ = 0;  // keys bound, under the mutex
+  std::vector<std::unique_ptr<const Slots>> arrays_;
+  std::vector<std::unique_ptr<const Entry>> entries_;
 };
 
 struct LoadedModule {

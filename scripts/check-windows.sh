@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: Apache-2.0
 # The Windows build: the DLLs, the tool and the whole test suite cross-built with MinGW-w64 and
 # GoogleTest's sources, every test run under Wine (the mingw-wine workflow), the exports of both
-# DLLs checked, and the tool run as a user would.
+# DLLs and the module's imports from the platform DLL checked, and the tool run as a user would.
 # Needs the Debian packages g++-mingw-w64-x86-64, googletest and wine64; --install installs the
 # missing ones (as root). --no-run builds the DLLs and the tool without tests (the mingw preset)
-# and checks the exports only, for a machine without Wine.
+# and checks the exports and imports only, for a machine without Wine.
 # Usage: scripts/check-windows.sh [--install | --no-run]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +25,7 @@ fi
 if [ "${1:-}" = "--no-run" ]; then
   cmake --workflow --preset mingw
   scripts/check-exports.sh build/mingw
+  scripts/check-imports.sh build/mingw
   echo "windows: built, exports checked"
   exit 0
 fi
@@ -34,6 +35,7 @@ build=build/mingw-wine
 export WINEDEBUG=-all WINEPREFIX="$PWD/$build/wineprefix"
 cmake --workflow --preset mingw-wine
 scripts/check-exports.sh "$build"
+scripts/check-imports.sh "$build"
 bin="$build/bin"
 cmake/wine-run.sh "$bin/velmora.exe" catalog | tail -n 1 | grep -qx '67 registration functions run, 67 entries registered'
 cmake/wine-run.sh "$bin/velmora.exe" report "from Windows" 2>&1 >/dev/null | grep -qx 'report: from Windows'

@@ -3,13 +3,15 @@
 // system's loader (dlopen, LoadLibrary on Windows), provides a counting report component through
 // the platform library, and checks after unloading it (dlclose, FreeLibrary) that the report
 // singleton gave the component back exactly once, or that nothing ran when the singleton was
-// never created. Each test runs in a process of its own.
+// never created; and what it does when the process ends with it still loaded, and, on Windows,
+// that the loader turned its thread notifications off. Each test runs in a process of its own.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
 #include "tests/load/loaded_library.h"
+#include "tests/load/program_run.h"
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/runtime/components.h"
 
@@ -68,6 +70,7 @@ class LoadedModule {
   LoadedModule& operator=(const LoadedModule&) = delete;
 
   bool IsLoaded() const { return handle_ != nullptr; }
+  loaded_library::Handle Get() const { return handle_; }
 
   // The report singleton, created on the first call; null when the symbol is missing.
   ORVDataExchangeReport* GetReportInstance() {
@@ -140,5 +143,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnloadCases,
                                            UnloadCase{"SingletonWithoutComponent", false, true, 0},
                                            UnloadCase{"SingletonNeverCreated", true, false, 0}),
                          [](const ::testing::TestParamInfo<UnloadCase>& info) { return std::string(info.param.name); });
+
+// The process ends with the module loaded (the host returns from main). On Windows the module
+// then releases no component of another module: its entry point learns that the process is
+// ending (a detach with a non-null reserved argument), when the host's own teardown may have
+// run. Elsewhere the C runtime runs the module's exit callbacks at exit, before the host's
+// static destructors, and the singleton gives the component back once.
+TEST(ProcessEnd, WithTheModuleLoaded) {
+  const program_run::Result run = program_run::Run(VELMORA_PROCESS_END_HOST, {});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NE(run.output.find("held"), std::string::npos) << run.output;
+  std::size_t releases = 0;
+  for (std::size_t at = run.output.find("released"); at != std::string::npos;
+       at = run.output.find("released", at + 1)) {
+    ++releases;
+  }
+#if defined(_WIN32)
+  EXPECT_EQ(releases, 0u) << run.output;
+#else
+  EXPECT_EQ(releases, 1u) << run.output;
+#endif
+}
+
+#if defined(_WIN32)
+// The loader turns a module's thread notifications off only when the module has no static TLS:
+// the module has no TLS directory, and the call its entry point makes on attach succeeds.
+TEST(ModuleOnWindows, HasNoStaticTlsSoItsThreadNotificationsAreOff) {
+  LoadedModule module;
+  ASSERT_TRUE(module.IsLoaded()) << loaded_library::LastError();
+  const auto* base = reinterpret_cast<const unsigned char*>(module.Get());
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  EXPECT_EQ(nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS].Size, 0u);
+  EXPECT_NE(DisableThreadLibraryCalls(module.Get()), 0) << "system error " << GetLastError();
+}
+#endif
 
 }  // namespace

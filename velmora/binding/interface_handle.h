@@ -9,8 +9,6 @@
 #ifndef VELMORA_BINDING_INTERFACE_HANDLE_H_
 #define VELMORA_BINDING_INTERFACE_HANDLE_H_
 
-#include <utility>
-
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/runtime/base_unknown_var.h"
 
@@ -22,15 +20,23 @@ class ORVInterfaceVar : public ORVBaseUnknown_var {
   ORVInterfaceVar() = default;
   // The object's answer for I; null when `object` is null or does not answer.
   ORVInterfaceVar(ORVBaseUnknown* object) { CastTo(object, I::ClassId()); }
-  // The answer for I of the object that `other` holds, whatever interface that is.
-  ORVInterfaceVar(const ORVBaseUnknown_var& other) : ORVBaseUnknown_var(other) { CastTo(_pointer, I::ClassId()); }
-  // A handle of the same interface already holds an answer for I: copying and moving run the
-  // base handle's copy and move only, without asking the object again.
+  // The answer for I of the object that `other` holds, whatever interface that is: the base
+  // handle's copy of other's pointer (one reference added), then the cast of that pointer to I.
+  // A handle of the same interface is copied the same way, and so is one moved from, which
+  // keeps its pointer: every handle made from another asks the object for I once.
   ///@{
-  ORVInterfaceVar(const ORVInterfaceVar& other) : ORVBaseUnknown_var(other) {}
-  ORVInterfaceVar(ORVInterfaceVar&& other) noexcept : ORVBaseUnknown_var(std::move(other)) {}
-  ORVInterfaceVar& operator=(const ORVInterfaceVar& other) = default;
-  ORVInterfaceVar& operator=(ORVInterfaceVar&& other) noexcept = default;
+  ORVInterfaceVar(const ORVBaseUnknown_var& other) : ORVBaseUnknown_var(other) { CastTo(_pointer, I::ClassId()); }
+  ORVInterfaceVar(const ORVInterfaceVar& other) : ORVBaseUnknown_var(other) { CastTo(_pointer, I::ClassId()); }
+  ORVInterfaceVar(ORVInterfaceVar&& other) : ORVInterfaceVar(static_cast<const ORVInterfaceVar&>(other)) {}
+  ///@}
+  // Assigning a handle casts what it holds as a handle made from it would; the source keeps its
+  // pointer, also when it is moved from.
+  ///@{
+  ORVInterfaceVar& operator=(const ORVInterfaceVar& other) {
+    CastTo(other._pointer, I::ClassId());
+    return *this;
+  }
+  ORVInterfaceVar& operator=(ORVInterfaceVar&& other) { return *this = static_cast<const ORVInterfaceVar&>(other); }
   ///@}
 
   // Holds the answer for I of what `other` holds, or of `object`, as the constructors do.

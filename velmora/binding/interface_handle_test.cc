@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// Tests of the interface handle pattern on a counting object: which ways of making a handle ask
-// the object again, and what each leaves in the handle and on the object's count.
+// Tests of the interface handle pattern on a counting object: every way of making a handle asks
+// the object once, a handle moved from keeps its pointer, and each leaves one reference per
+// handle on the object's count.
 #include "velmora/binding/interface_handle.h"
 
 #include <gtest/gtest.h>
@@ -61,11 +62,20 @@ ORVIExchangeMaterialId_var FromOtherInterfaceHandle(const ORVIExchangeMaterialId
   return ORVIExchangeMaterialId_var(report);               // casts nothing: null
 }
 
-TEST(InterfaceHandle, OnlyACastAsksTheObjectAgain) {
+ORVIExchangeMaterialId_var MoveAssignedSameInterface(const ORVIExchangeMaterialId_var& held) {
+  ORVIExchangeMaterialId_var first(held);
+  queries = 0;
+  ORVIExchangeMaterialId_var assigned;
+  assigned = std::move(first);
+  return assigned;
+}
+
+TEST(InterfaceHandle, EveryHandleMadeFromAnotherAsksTheObjectOnce) {
   const Case cases[] = {
-      {"copy of a handle of the same interface", &CopyOfSameInterface, 0, false},
-      {"move of a handle of the same interface", &MoveOfSameInterface, 0, false},
-      {"assignment from a handle of the same interface", &AssignedSameInterface, 0, false},
+      {"copy of a handle of the same interface", &CopyOfSameInterface, 1, false},
+      {"move of a handle of the same interface", &MoveOfSameInterface, 2, false},
+      {"assignment from a handle of the same interface", &AssignedSameInterface, 1, false},
+      {"move assignment from a handle of the same interface", &MoveAssignedSameInterface, 1, false},
       {"from the base handle", &FromBaseHandle, 1, false},
       {"from an object pointer", &FromObjectPointer, 1, false},
       {"from a null handle of another interface", &FromOtherInterfaceHandle, 1, true},
@@ -93,6 +103,25 @@ TEST(InterfaceHandle, OnlyACastAsksTheObjectAgain) {
     }
   }
   EXPECT_EQ(ORVLiveObjectCount(), liveAtStart);
+}
+
+// A handle moved from is made as a copy of: it keeps its pointer and its reference, and the new
+// handle asks the object for itself.
+TEST(InterfaceHandle, AHandleMovedFromKeepsItsPointer) {
+  auto* swatch = new Swatch();
+  ORVIExchangeMaterialId_var source(swatch->AsUnknown());
+  swatch->Release();
+  queries = 0;
+  ORVIExchangeMaterialId_var moved(std::move(source));
+  EXPECT_EQ(queries, 1);
+  EXPECT_EQ(source.GetPointer(), moved.GetPointer());
+  EXPECT_FALSE(!source);
+  EXPECT_EQ(swatch->ReferenceCount(), 2);
+  ORVIExchangeMaterialId_var assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(queries, 2);
+  EXPECT_EQ(moved.GetPointer(), assigned.GetPointer());
+  EXPECT_EQ(swatch->ReferenceCount(), 3);
 }
 
 }  // namespace

@@ -135,8 +135,13 @@ void ORVHandleList<Handle>::RemoveEntry(int position) {
 
 template <class Handle>
 void ORVHandleList<Handle>::AppendCopy(const Handle& handle) {
-  // The copy adds its own reference and casts it to the list's interface.
-  std::unique_ptr<Handle> entry(::new Handle(handle));
+  // The entry is made as a handle from a handle: it holds the source's pointer with a reference
+  // of its own (the base handle's assignment, no query), then casts that pointer to the list's
+  // interface with __CastTo, which asks the object once.
+  std::unique_ptr<Handle> entry(::new Handle());
+  ORVBaseUnknown* pointer = handle.GetPointer();
+  static_cast<ORVBaseUnknown_var&>(*entry) = pointer;
+  entry->__CastTo(pointer);
   entries_.Append(entry.get());
   static_cast<void>(entry.release());  // the collection owns it now
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <initializer_list>
 #include <string>
@@ -25,12 +27,19 @@ std::vector<const ORVBaseUnknown*>& ReleaseLog() {
   return log;
 }
 
-// An object that answers the interface I with itself and logs its releases.
+// Every QueryInterface made of a fake object, in order.
+std::vector<const ORVBaseUnknown*>& QueryLog() {
+  static std::vector<const ORVBaseUnknown*> log;
+  return log;
+}
+
+// An object that answers the interface I with itself and logs its queries and releases.
 template <class I>
 class Fake : public I {
  public:
   using I::QueryInterface;
   HRESULT QueryInterface(const GUID& iid, void** out) override {
+    QueryLog().push_back(this);
     if (out != nullptr && iid == I::ClassId()) {
       this->AddRef();
       *out = static_cast<I*>(this);
@@ -53,6 +62,7 @@ class FakeEffectivityElement final : public velmora_testing::FakeEffectivityElem
   static constexpr const char* kName = "EffectivityElement";
   FakeEffectivityElement() {
     OnRelease([](const ORVBaseUnknown* self) { ReleaseLog().push_back(self); });
+    OnQuery([](const ORVBaseUnknown* self) { QueryLog().push_back(self); });
   }
 };
 
@@ -164,6 +174,7 @@ class HandleListTest : public velmora_testing::LiveObjectsTest {
   void SetUp() override {
     LiveObjectsTest::SetUp();
     ReleaseLog().clear();
+    QueryLog().clear();
   }
 
   void TearDown() override {
@@ -255,6 +266,44 @@ TYPED_TEST(HandleListTest, AppendAndCopyAddOneReferencePerPosition) {
   }
   EXPECT_EQ(repeated->ReferenceCount(), 3);
   EXPECT_EQ(single->ReferenceCount(), 2);
+}
+
+// Each entry copy is a handle made from another: the object is asked for the list's interface
+// once per copied entry (a null entry asks nothing), in the order of the entries.
+TYPED_TEST(HandleListTest, EachEntryCopyAsksItsObjectOnce) {
+  using List = typename TestFixture::List;
+  using Handle = typename TestFixture::Handle;
+  auto* repeated = this->NewObject();
+  auto* single = this->NewObject();
+  List list = this->ListOf({repeated, nullptr, single, repeated});
+  const std::vector<const ORVBaseUnknown*> inOrder = {repeated, single, repeated};
+  struct Copying {
+    const char* what;
+    std::function<void(const List&)> run;
+    std::vector<const ORVBaseUnknown*> expected;
+  };
+  const Handle handle(single);
+  const Copying copyings[] = {
+      {"copy construction", [](const List& source) { List copy(source); }, inOrder},
+      {"assignment",
+       [](const List& source) {
+         List target;
+         target = source;
+       },
+       inOrder},
+      {"Append of a handle",
+       [&handle](const List&) {
+         List target;
+         target.Append(handle);
+       },
+       {single}},
+  };
+  for (const Copying& copying : copyings) {
+    SCOPED_TRACE(copying.what);
+    QueryLog().clear();
+    copying.run(list);
+    EXPECT_EQ(copying.expected, QueryLog());
+  }
 }
 
 TYPED_TEST(HandleListTest, DestructionReleasesFromTheLastPositionToTheFirst) {
@@ -391,6 +440,15 @@ TEST_F(EffectivityElementListTest, AppendingAListToItselfDoublesItOnce) {
   EXPECT_EQ(Designated(list), (std::vector<const ORVBaseUnknown*>{objects[0], objects[1], objects[2], objects[0],
                                                                   objects[1], objects[2]}));
   for (auto* object : objects) EXPECT_EQ(object->ReferenceCount(), 3);
+}
+
+TEST_F(EffectivityElementListTest, AppendingAListAsksEachCopiedEntrysObjectOnce) {
+  auto objects = NewObjects(3);
+  List list = ListOf({objects[0], objects[1], objects[2]});
+  List target;
+  QueryLog().clear();
+  target.Append(list);
+  EXPECT_EQ((std::vector<const ORVBaseUnknown*>(objects.begin(), objects.end())), QueryLog());
 }
 
 TEST_F(EffectivityElementListTest, AppendingAnotherListCopiesItsEntriesInOrder) {

@@ -3,10 +3,19 @@
 // table calls the typed hash and comparison.
 #include "velmora/mapping/located_element_table.h"
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <utility>
+
+#include "velmora/mapping/internal/record_key.h"
 
 namespace {
 
+using velmora::mapping::KeyHash;
+using velmora::mapping::KeyOfProbe;
+using velmora::mapping::RecordKey;
+using velmora::mapping::RecordMatches;
 using HashFunction = ORVHashTabLocateElembyOstraID::HashFunction;
 using CompareFunction = ORVHashTabLocateElembyOstraID::CompareFunction;
 
@@ -14,73 +23,98 @@ LocateElembyOstraID* AsRecord(const void* element) {
   return static_cast<LocateElembyOstraID*>(const_cast<void*>(element));
 }
 
-// The typed functions of the table whose operation is running on this thread. The untyped table
-// hands its functions nothing but the elements, so this is how a trampoline finds them; each
-// operation saves and restores it, which keeps nested use (a comparison that itself searches
-// another table) right.
-struct ActiveFunctions {
-  HashFunction hash;
-  CompareFunction compare;
-};
-thread_local ActiveFunctions tActive{nullptr, nullptr};
+// The untyped table hands its functions nothing but the elements, so a table built on a
+// caller's own typed functions gets trampolines that know them: one trampoline per slot, and a
+// slot per distinct function, taken on first use and never given back (functions are code, so
+// a process has few of them). A slot is written once, from null to its function, and read
+// without a lock; this keeps every table's functions its own whatever the thread and however
+// the searches nest (a comparison that itself searches another table), with no per-thread state.
+constexpr std::size_t kFunctionSlots = 64;
 
-unsigned int HashThroughActive(const void* element) {
-  const HashFunction hash = tActive.hash;
-  return hash != nullptr ? hash(AsRecord(element)) : 0u;
+template <class Function>
+std::atomic<Function> gSlots[kFunctionSlots];
+
+// The slot of function, taken when it has none; kFunctionSlots when every slot is taken by others.
+template <class Function>
+std::size_t SlotOf(Function function) {
+  for (std::size_t i = 0; i < kFunctionSlots; ++i) {
+    Function seen = gSlots<Function>[i].load(std::memory_order_acquire);
+    if (seen == nullptr && gSlots<Function>[i].compare_exchange_strong(seen, function, std::memory_order_acq_rel)) {
+      return i;
+    }
+    if (seen == function) return i;
+  }
+  return kFunctionSlots;
 }
 
-int CompareThroughActive(const void* stored, const void* probe) {
+template <std::size_t slot>
+unsigned int HashThroughSlot(const void* element) {
+  return gSlots<HashFunction>[slot].load(std::memory_order_acquire)(AsRecord(element));
+}
+
+template <std::size_t slot>
+int CompareThroughSlot(const void* stored, const void* probe) {
   if (stored == probe) return 0;
-  const CompareFunction compare = tActive.compare;
-  return compare != nullptr ? compare(AsRecord(stored), AsRecord(probe)) : 1;
+  return gSlots<CompareFunction>[slot].load(std::memory_order_acquire)(AsRecord(stored), AsRecord(probe));
 }
 
-// The module's own functions need no trampoline.
-unsigned int HashInputID(const void* element) { return LocateElembyOstraID_GetHashKey_InputID(AsRecord(element)); }
+template <std::size_t... slots>
+constexpr std::array<ORVHashTable::HashFunction, kFunctionSlots> HashTrampolines(std::index_sequence<slots...>) {
+  return {&HashThroughSlot<slots>...};
+}
+
+template <std::size_t... slots>
+constexpr std::array<ORVHashTable::CompareFunction, kFunctionSlots> CompareTrampolines(std::index_sequence<slots...>) {
+  return {&CompareThroughSlot<slots>...};
+}
+
+constexpr auto kHashTrampolines = HashTrampolines(std::make_index_sequence<kFunctionSlots>());
+constexpr auto kCompareTrampolines = CompareTrampolines(std::make_index_sequence<kFunctionSlots>());
+
+// The module's own functions need no trampoline. A table built on both of them is keyed by the
+// InputID text alone, hashed by the mapping's key hash, and also takes the mapping's key probes
+// (record_key.h) in place of a record, which the mapping's searches by key text hand it.
+unsigned int HashInputID(const void* element) {
+  if (const RecordKey* key = KeyOfProbe(element)) return key->hash;
+  return element == nullptr ? 0u : KeyHash(AsRecord(element)->InputID);
+}
 
 int CompareInputID(const void* stored, const void* probe) {
   if (stored == probe) return 0;
+  if (const RecordKey* key = KeyOfProbe(probe)) return RecordMatches(*AsRecord(stored), *key) ? 0 : 1;
   return LocateElembyOstraID_Compare_InputID(AsRecord(stored), AsRecord(probe));
+}
+
+// The module's hash beside a caller's comparison: the typed hash itself.
+unsigned int HashInputIDAsTyped(const void* element) {
+  return LocateElembyOstraID_GetHashKey_InputID(AsRecord(element));
 }
 
 bool IsDirect(HashFunction hash) { return hash == &LocateElembyOstraID_GetHashKey_InputID; }
 bool IsDirect(CompareFunction compare) { return compare == &LocateElembyOstraID_Compare_InputID; }
 
-ORVHashTable::HashFunction UntypedHash(HashFunction hash) {
+ORVHashTable::HashFunction UntypedHash(HashFunction hash, CompareFunction compare) {
   if (hash == nullptr) return nullptr;
-  return IsDirect(hash) ? &HashInputID : &HashThroughActive;
+  if (IsDirect(hash)) return IsDirect(compare) ? &HashInputID : &HashInputIDAsTyped;
+  const std::size_t slot = SlotOf(hash);
+  return slot < kFunctionSlots ? kHashTrampolines[slot] : nullptr;
 }
 
 ORVHashTable::CompareFunction UntypedCompare(CompareFunction compare) {
   if (compare == nullptr) return nullptr;
-  return IsDirect(compare) ? &CompareInputID : &CompareThroughActive;
+  if (IsDirect(compare)) return &CompareInputID;
+  const std::size_t slot = SlotOf(compare);
+  return slot < kFunctionSlots ? kCompareTrampolines[slot] : nullptr;
 }
 
 }  // namespace
 
-class ORVHashTabLocateElembyOstraID::FunctionScope {
- public:
-  explicit FunctionScope(const ORVHashTabLocateElembyOstraID& table)
-      : _needed(!IsDirect(table._hash) || !IsDirect(table._compare)), _previous(tActive) {
-    if (_needed) tActive = ActiveFunctions{table._hash, table._compare};
-  }
-  ~FunctionScope() {
-    if (_needed) tActive = _previous;
-  }
-  FunctionScope(const FunctionScope&) = delete;
-  FunctionScope& operator=(const FunctionScope&) = delete;
-
- private:
-  bool _needed;
-  ActiveFunctions _previous;
-};
-
 ORVHashTabLocateElembyOstraID::ORVHashTabLocateElembyOstraID(HashFunction hash, CompareFunction compare, int dimension)
-    : _table(UntypedHash(hash), UntypedCompare(compare), dimension), _hash(hash), _compare(compare) {}
+    : _table(UntypedHash(hash, compare), UntypedCompare(compare), dimension), _hash(hash), _compare(compare) {}
 
 ORVHashTabLocateElembyOstraID::ORVHashTabLocateElembyOstraID(HashFunction hash, CompareFunction compare, int dimension,
                                                              void* context)
-    : _table(UntypedHash(hash), UntypedCompare(compare), dimension, context), _hash(hash), _compare(compare) {}
+    : _table(UntypedHash(hash, compare), UntypedCompare(compare), dimension, context), _hash(hash), _compare(compare) {}
 
 ORVHashTabLocateElembyOstraID::ORVHashTabLocateElembyOstraID(const ORVHashTabLocateElembyOstraID& other)
     : ORVCollecRoot(other), _table(other._table), _hash(other._hash), _compare(other._compare) {}
@@ -110,13 +144,10 @@ ORVHashTabLocateElembyOstraID& ORVHashTabLocateElembyOstraID::operator=(
 }
 
 int ORVHashTabLocateElembyOstraID::operator==(const ORVHashTabLocateElembyOstraID& other) const {
-  // The untyped comparison searches other, so other's functions are the ones to call.
-  FunctionScope scope(other);
   return _table == other._table;
 }
 
 int ORVHashTabLocateElembyOstraID::operator!=(const ORVHashTabLocateElembyOstraID& other) const {
-  FunctionScope scope(other);
   return _table != other._table;
 }
 
@@ -126,13 +157,9 @@ LocateElembyOstraID* ORVHashTabLocateElembyOstraID::operator[](const ORVHashCode
 
 ORVHashCodeIter ORVHashTabLocateElembyOstraID::CreateIterator() const { return _table.CreateIterator(); }
 
-int ORVHashTabLocateElembyOstraID::Insert(LocateElembyOstraID* record) {
-  FunctionScope scope(*this);
-  return _table.Insert(record);
-}
+int ORVHashTabLocateElembyOstraID::Insert(LocateElembyOstraID* record) { return _table.Insert(record); }
 
 LocateElembyOstraID* ORVHashTabLocateElembyOstraID::Locate(const LocateElembyOstraID* probe) const {
-  FunctionScope scope(*this);
   return AsRecord(_table.Locate(probe));
 }
 
@@ -141,7 +168,6 @@ LocateElembyOstraID* ORVHashTabLocateElembyOstraID::Next(int& bucket, int& posit
 }
 
 LocateElembyOstraID* ORVHashTabLocateElembyOstraID::Next(const LocateElembyOstraID* previous) const {
-  FunctionScope scope(*this);
   return AsRecord(_table.Next(previous));
 }
 

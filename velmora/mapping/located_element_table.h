@@ -25,7 +25,10 @@ class RecordTableAccess;
 //
 // The typed functions are kept beside the untyped table, which calls them through small
 // trampolines at O(1) cost; the two LocateElembyOstraID_*_InputID functions are called directly.
-// Any hash and comparison work, including ones that use other tables of this kind themselves.
+// Any hash and comparison work, including ones that use other tables of this kind themselves,
+// from any thread. A process can build tables on up to 64 different hash functions and 64
+// different comparisons of its own besides those two; a table built on one more is a table
+// without that function (Insert answers -1, Locate finds nothing).
 class VELMORA_API ORVHashTabLocateElembyOstraID : public ORVCollecRoot {
  public:
   // The hash of a record: equal records must hash the same.
@@ -90,8 +93,6 @@ class VELMORA_API ORVHashTabLocateElembyOstraID : public ORVCollecRoot {
   void ApplyDelete();
 
  private:
-  // Makes this table's typed functions the ones the trampolines call, for one operation.
-  class FunctionScope;
   // The mapping finds its records by key text, without a probe record (not exported).
   friend class velmora::mapping::RecordTableAccess;
 

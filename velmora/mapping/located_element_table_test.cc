@@ -10,6 +10,7 @@
 #include <cctype>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -292,6 +293,85 @@ TEST(LocatedElementTableFunctionsTest, NestedSearchesKeepEachTablesFunctions) {
   }
   EXPECT_GT(g_innerSearches, 4);
   g_inner = nullptr;
+}
+
+// Tables on different functions used from two threads at once: each search must run its own
+// table's functions, never the other thread's.
+TEST(LocatedElementTableFunctionsTest, TablesOnTheirOwnFunctionsWorkFromSeveralThreadsAtOnce) {
+  constexpr int kRecords = 200;
+  constexpr int kRounds = 200;
+  std::vector<LocateElembyOstraID> records(kRecords);
+  for (int i = 0; i < kRecords; ++i) records[i].InputID = ("Key" + std::to_string(i)).c_str();
+  ORVHashTabLocateElembyOstraID caseless(HashIgnoringCase, CompareIgnoringCase, 10);
+  ORVHashTabLocateElembyOstraID exact(
+      [](LocateElembyOstraID* r) { return HashIgnoringCase(r) + 1u; },
+      [](LocateElembyOstraID* stored, LocateElembyOstraID* probe) { return stored->InputID == probe->InputID ? 0 : 1; },
+      10);
+  for (LocateElembyOstraID& record : records) {
+    ASSERT_EQ(1, caseless.Insert(&record));
+    ASSERT_EQ(1, exact.Insert(&record));
+  }
+  std::vector<LocateElembyOstraID> lowered(kRecords);
+  for (int i = 0; i < kRecords; ++i) lowered[i].InputID = ("key" + std::to_string(i)).c_str();
+
+  // Counted per thread and compared after the join, so that no assertion runs off the main one.
+  auto search = [&](const ORVHashTabLocateElembyOstraID& table, bool expectFound, int& wrong) {
+    for (int round = 0; round < kRounds; ++round) {
+      for (int i = 0; i < kRecords; ++i) {
+        const LocateElembyOstraID* found = table.Locate(&lowered[i]);
+        if (found != (expectFound ? &records[i] : nullptr)) ++wrong;
+      }
+    }
+  };
+  int wrongCaseless = 0;
+  int wrongExact = 0;
+  std::thread first([&] { search(caseless, true, wrongCaseless); });
+  std::thread second([&] { search(exact, false, wrongExact); });
+  first.join();
+  second.join();
+  EXPECT_EQ(0, wrongCaseless);
+  EXPECT_EQ(0, wrongExact);
+}
+
+// A hash of its own per instance: Distinct<k> are different functions with the same result.
+template <int k>
+unsigned int Distinct(LocateElembyOstraID* record) {
+  return HashIgnoringCase(record);
+}
+
+template <int... k>
+std::vector<ORVHashTabLocateElembyOstraID::HashFunction> DistinctHashes(std::integer_sequence<int, k...>) {
+  return {&Distinct<k>...};
+}
+
+TEST(LocatedElementTableFunctionsTest, BeyondSixtyFourFunctionsOfItsOwnATableHasNoFunction) {
+  const std::vector<ORVHashTabLocateElembyOstraID::HashFunction> hashes =
+      DistinctHashes(std::make_integer_sequence<int, 65>());
+  LocateElembyOstraID record = Probe("AB");
+  const LocateElembyOstraID lower = Probe("ab");
+  // Other tests of this program may have taken slots before, so the first table without its
+  // function comes at the 65th function or earlier; from there on every new function fails.
+  std::size_t firstRefused = hashes.size();
+  for (std::size_t i = 0; i < hashes.size(); ++i) {
+    ORVHashTabLocateElembyOstraID table(hashes[i], CompareIgnoringCase, 10);
+    const int inserted = table.Insert(&record);
+    if (firstRefused == hashes.size() && inserted == -1) firstRefused = i;
+    if (i < firstRefused) {
+      EXPECT_EQ(1, inserted) << i;
+      EXPECT_EQ(&record, table.Locate(&lower)) << i;
+    } else {
+      EXPECT_EQ(-1, inserted) << i;
+      EXPECT_EQ(nullptr, table.Locate(&lower)) << i;
+    }
+  }
+  EXPECT_LT(firstRefused, hashes.size());
+  EXPECT_GT(firstRefused, 32u);
+  // A function already seen keeps its slot, and the module's own functions need none.
+  ORVHashTabLocateElembyOstraID again(hashes[3], CompareIgnoringCase, 10);
+  EXPECT_EQ(1, again.Insert(&record));
+  ORVHashTabLocateElembyOstraID own = KeyTable();
+  EXPECT_EQ(1, own.Insert(&record));
+  EXPECT_EQ(&record, own.Locate(&record));
 }
 
 }  // namespace

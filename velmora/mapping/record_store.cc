@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tables, key texts, record look-up and record addition of the applicative data mapping. The
 // mapping's tables hash and compare records by InputID alone, so a key text can stand for the
-// record it names: the platform table is searched by the text itself, and a new record is built
-// only once the search has found no place taken. An identifier's key text is written on the
-// stack and hashed there: a search by identifier builds no string.
+// record it names: the platform table's own Locate is handed the key (record_key.h), and a new
+// record is built only once the search has found none. An identifier's key text is written on
+// the stack and hashed there: a search by identifier builds no string.
 #include "velmora/mapping/internal/record_store.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+
+#include "velmora/mapping/internal/record_key.h"
 
 namespace velmora {
 namespace mapping {
@@ -22,20 +24,6 @@ class RecordTableAccess {
 };
 
 namespace {
-
-const ORVUnicodeString& AsText(const void* key) { return *static_cast<const ORVUnicodeString*>(key); }
-
-// The key functions of the platform table over a record and a key text. The table's own hash of
-// a record is its InputID's ComputeHashKey, so the text's is the hash to search with.
-int RecordHasKey(const void* stored, const void* key) {
-  return static_cast<const LocateElembyOstraID*>(stored)->InputID == AsText(key) ? 1 : 0;
-}
-
-void* BuildRecord(const void* key, void*) {
-  std::unique_ptr<LocateElembyOstraID> record(new LocateElembyOstraID);
-  record->InputID = AsText(key);
-  return record.release();
-}
 
 // The eight decimal digits of value (below 10^8), leading zeros kept, most significant first,
 // as the bytes of a little-endian word. Each step splits every lane of the word into two lanes of
@@ -88,7 +76,7 @@ class KeyDigits {
     } else {
       for (std::size_t i = 0; i < sizeof words; ++i) _text[i] = static_cast<char>(words[i / 8] >> (8 * (i % 8)));
     }
-    _hash = orv_internal::HashKey(_text, _length);
+    _hash = KeyHash(_text, _length);
   }
   const char* Text() const { return _text; }
   std::size_t Length() const { return _length; }
@@ -100,19 +88,34 @@ class KeyDigits {
   unsigned int _hash;
 };
 
-int RecordHasDigits(const void* stored, const void* key) {
-  const ORVUnicodeString& text = static_cast<const LocateElembyOstraID*>(stored)->InputID;
-  const KeyDigits& digits = *static_cast<const KeyDigits*>(key);
-  return static_cast<std::size_t>(text.GetLengthInChar()) == digits.Length() &&
-                 std::memcmp(text.ConvertToChar(), digits.Text(), digits.Length()) == 0
-             ? 1
-             : 0;
+// The record that key names, or null.
+LocateElembyOstraID* Find(const ORVHashTabLocateElembyOstraID& table, const RecordKey& key) {
+  return static_cast<LocateElembyOstraID*>(RecordTableAccess::Untyped(table).Locate(AsProbe(key)));
 }
 
-void* BuildRecordOfDigits(const void* key, void*) {
+// The record that key names, added when missing with its InputID set by name(InputID): one
+// search when it is there, a second one (Insert's) when it is added. Null when the table
+// refuses the new record, which is then freed; an allocation that fails throws and leaves the
+// table as it was.
+template <class Name>
+LocateElembyOstraID* FindOrAdd(ORVHashTabLocateElembyOstraID& table, const RecordKey& key, bool& added, Name name) {
+  added = false;
+  if (LocateElembyOstraID* found = Find(table, key)) return found;
   std::unique_ptr<LocateElembyOstraID> record(new LocateElembyOstraID);
-  record->InputID = static_cast<const KeyDigits*>(key)->Text();
+  name(record->InputID);
+  if (RecordTableAccess::Untyped(table).Insert(record.get()) != 1) return nullptr;
+  added = true;
   return record.release();
+}
+
+RecordKey KeyOfText(const ORVUnicodeString& keyText) {
+  const char* bytes = keyText.ConvertToChar();
+  const std::size_t length = std::strlen(bytes);
+  return RecordKey{bytes, length, KeyHash(bytes, length), &keyText};
+}
+
+RecordKey KeyOfDigits(const KeyDigits& digits) {
+  return RecordKey{digits.Text(), digits.Length(), digits.Hash(), nullptr};
 }
 
 }  // namespace
@@ -129,34 +132,27 @@ ORVUnicodeString KeyText(int id) {
 }
 
 LocateElembyOstraID* FindRecord(const ORVHashTabLocateElembyOstraID* table, const ORVUnicodeString& keyText) {
-  if (table == nullptr) return nullptr;
-  return static_cast<LocateElembyOstraID*>(
-      RecordTableAccess::Untyped(*table).LocateKey(&keyText, keyText.ComputeHashKey(), RecordHasKey));
+  return table == nullptr ? nullptr : Find(*table, KeyOfText(keyText));
 }
 
 LocateElembyOstraID* FindRecord(const ORVHashTabLocateElembyOstraID* table, int id) {
   if (table == nullptr) return nullptr;
-  const KeyDigits key(id);
-  return static_cast<LocateElembyOstraID*>(
-      RecordTableAccess::Untyped(*table).LocateKey(&key, key.Hash(), RecordHasDigits));
+  const KeyDigits digits(id);
+  return Find(*table, KeyOfDigits(digits));
 }
 
 LocateElembyOstraID* FindOrAddRecord(ORVHashTabLocateElembyOstraID*& table, const ORVUnicodeString& keyText,
                                      bool& added) {
   if (table == nullptr) table = NewMappingTable();
-  int inserted = 0;
-  void* record = RecordTableAccess::Untyped(*table).LocateOrInsertKey(&keyText, keyText.ComputeHashKey(), RecordHasKey,
-                                                                      BuildRecord, nullptr, inserted);
-  added = inserted != 0;
-  return static_cast<LocateElembyOstraID*>(record);
+  return FindOrAdd(*table, KeyOfText(keyText), added, [&keyText](ORVUnicodeString& text) { text = keyText; });
 }
 
 LocateElembyOstraID* FindOrAddRecord(ORVHashTabLocateElembyOstraID*& table, int id, HRESULT& result) {
   if (table == nullptr) table = NewMappingTable();
-  const KeyDigits key(id);
-  int inserted = 0;
-  LocateElembyOstraID* record = static_cast<LocateElembyOstraID*>(RecordTableAccess::Untyped(*table).LocateOrInsertKey(
-      &key, key.Hash(), RecordHasDigits, BuildRecordOfDigits, nullptr, inserted));
+  const KeyDigits digits(id);
+  bool added = false;
+  LocateElembyOstraID* record =
+      FindOrAdd(*table, KeyOfDigits(digits), added, [&digits](ORVUnicodeString& text) { text = digits.Text(); });
   result = record != nullptr ? S_OK : E_FAIL;
   return record;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The fake effectivity element shared by the tests: an element of another module that implements
 // ORVIExchangeEffectivityElement itself, reports a chosen type (or declines the type query with
-// its result, type untouched), answers E_NOTIMPL to everything else and can tell its releases.
+// its result, type untouched), answers E_NOTIMPL to everything else and can tell its queries and
+// releases.
 #ifndef VELMORA_TESTING_FAKE_EFFECTIVITY_ELEMENT_H_
 #define VELMORA_TESTING_FAKE_EFFECTIVITY_ELEMENT_H_
 
@@ -20,9 +21,12 @@ class FakeEffectivityElement : public ORVIExchangeEffectivityElement {
 
   // Called with the element before each of its releases.
   void OnRelease(std::function<void(const ORVBaseUnknown*)> hook) { onRelease_ = std::move(hook); }
+  // Called with the element before each QueryInterface made of it.
+  void OnQuery(std::function<void(const ORVBaseUnknown*)> hook) { onQuery_ = std::move(hook); }
 
   using ORVIExchangeEffectivityElement::QueryInterface;
   HRESULT QueryInterface(const GUID& iid, void** out) override {
+    if (onQuery_) onQuery_(this);
     if (out != nullptr && iid == IID_ORVIExchangeEffectivityElement) {
       AddRef();
       *out = static_cast<ORVIExchangeEffectivityElement*>(this);
@@ -53,6 +57,7 @@ class FakeEffectivityElement : public ORVIExchangeEffectivityElement {
   HRESULT typeResult_;
   EffectivityType type_;
   std::function<void(const ORVBaseUnknown*)> onRelease_;
+  std::function<void(const ORVBaseUnknown*)> onQuery_;
 };
 
 }  // namespace velmora_testing

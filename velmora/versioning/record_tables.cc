@@ -4,6 +4,8 @@
 #include "velmora/versioning/internal/record_tables.h"
 
 #include <cstdio>
+#include <memory>
+#include <new>
 
 namespace velmora {
 namespace versioning {
@@ -32,6 +34,15 @@ int CompareBy(void* stored, void* probe) {
   return (first->*key)() == (second->*key)() ? 1 : 0;
 }
 
+// Inserts every element of from into to, in from's order; false when to refused one.
+bool CopyInOrder(const ORVSysSimpleHashTable& from, ORVSysSimpleHashTable& to) {
+  const int size = from.Size();
+  for (int i = 0; i < size; ++i) {
+    if (to.Insert(from.Get(i)) != 1) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ReportInsertFailed() { std::printf("\n Insert Failed for following input token"); }
@@ -45,29 +56,46 @@ int RecordTables::CompareByTarget(void* stored, void* probe) {
   return CompareBy<&IFCMappingData::TargetID>(stored, probe);
 }
 
-RecordTables::RecordTables() : source_(0, HashBySource, CompareBySource), target_(0, HashByTarget, CompareByTarget) {}
+RecordTables::RecordTables()
+    : source_(new ORVSysSimpleHashTable(0, HashBySource, CompareBySource)),
+      target_(new ORVSysSimpleHashTable(0, HashByTarget, CompareByTarget)) {}
 
 RecordTables::~RecordTables() {
   // A record may sit in one index only (an insertion into the other failed or found its key
   // taken): free those of the target index that the source index does not hold, then all of
   // the source index's.
-  const int targets = target_.Size();
+  const int targets = target_->Size();
   for (int i = 0; i < targets; ++i) {
-    auto* record = static_cast<IFCMappingData*>(target_.Get(i));
+    auto* record = static_cast<IFCMappingData*>(target_->Get(i));
     if ((record->held_ & IFCMappingData::kInSource) == 0) IFCMappingData::Free(record);
   }
-  const int sources = source_.Size();
-  for (int i = 0; i < sources; ++i) IFCMappingData::Free(static_cast<IFCMappingData*>(source_.Get(i)));
+  const int sources = source_->Size();
+  for (int i = 0; i < sources; ++i) IFCMappingData::Free(static_cast<IFCMappingData*>(source_->Get(i)));
+}
+
+void RecordTables::Reserve(int count) {
+  // Worth it only when the tables would otherwise grow several times over.
+  if (count <= 2 * source_->Size()) return;
+  try {
+    auto source = std::make_unique<ORVSysSimpleHashTable>(count, HashBySource, CompareBySource);
+    auto target = std::make_unique<ORVSysSimpleHashTable>(count, HashByTarget, CompareByTarget);
+    // Every record goes over in its order; each is unique in its index, so each insertion takes.
+    if (!CopyInOrder(*source_, *source) || !CopyInOrder(*target_, *target)) return;
+    source_.swap(source);
+    target_.swap(target);
+  } catch (const std::bad_alloc&) {
+    // A hint: the tables stay as they were and grow with their records.
+  }
 }
 
 IFCMappingData* RecordTables::FindBySource(std::string_view sourceId) const {
   IFCMappingData probe = IFCMappingData::ProbeBySource(sourceId);
-  return static_cast<IFCMappingData*>(source_.Locate(&probe));
+  return static_cast<IFCMappingData*>(source_->Locate(&probe));
 }
 
 IFCMappingData* RecordTables::FindByTarget(std::string_view targetId) const {
   IFCMappingData probe = IFCMappingData::ProbeByTarget(targetId);
-  return static_cast<IFCMappingData*>(target_.Locate(&probe));
+  return static_cast<IFCMappingData*>(target_->Locate(&probe));
 }
 
 int RecordTables::Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held) {
@@ -95,7 +123,7 @@ HRESULT RecordTables::Place(IFCMappingData* record, PlacingForm form) {
 }
 
 HRESULT RecordTables::PlaceHeld(IFCMappingData* record, PlacingForm form) {
-  if (InsertReplacing(source_, record, IFCMappingData::kInSource) != 1) {
+  if (InsertReplacing(*source_, record, IFCMappingData::kInSource) != 1) {
     if (form == PlacingForm::kStore) {
       ReportInsertFailed();
       IFCMappingData::Free(record);
@@ -104,7 +132,7 @@ HRESULT RecordTables::PlaceHeld(IFCMappingData* record, PlacingForm form) {
     std::printf("\n Insert Failed for following input token %s", record->SourceID().text);
   }
   bool failed = false;
-  if (InsertReplacing(target_, record, IFCMappingData::kInTarget) != 1) {
+  if (InsertReplacing(*target_, record, IFCMappingData::kInTarget) != 1) {
     ReportInsertFailed();
     failed = true;
   }
@@ -116,8 +144,8 @@ HRESULT RecordTables::PlaceHeld(IFCMappingData* record, PlacingForm form) {
 }
 
 bool RecordTables::InsertKeeping(IFCMappingData* record) {
-  int inserted = Insert(source_, record, IFCMappingData::kInSource);
-  if (inserted != -1) inserted = Insert(target_, record, IFCMappingData::kInTarget);
+  int inserted = Insert(*source_, record, IFCMappingData::kInSource);
+  if (inserted != -1) inserted = Insert(*target_, record, IFCMappingData::kInTarget);
   if (inserted == -1) ReportInsertFailed();
   if (record->held_ == 0) IFCMappingData::Free(record);
   return inserted != -1;
@@ -126,8 +154,8 @@ bool RecordTables::InsertKeeping(IFCMappingData* record) {
 void RecordTables::Unlink(IFCMappingData* record) {
   if (record == nullptr) return;
   // The index holds this very record, so the element equal to it is the record itself.
-  if ((record->held_ & IFCMappingData::kInSource) != 0) source_.Remove(record);
-  if ((record->held_ & IFCMappingData::kInTarget) != 0) target_.Remove(record);
+  if ((record->held_ & IFCMappingData::kInSource) != 0) source_->Remove(record);
+  if ((record->held_ & IFCMappingData::kInTarget) != 0) target_->Remove(record);
   record->held_ = 0;
 }
 

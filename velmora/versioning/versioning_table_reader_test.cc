@@ -119,6 +119,39 @@ TEST_F(VersioningTableTest, ReadingPlacesRecordsOverThoseInMemory) {
   EXPECT_FALSE(HasTarget("T1"));
 }
 
+// A file long enough for the reader to size the indexes from its first lines: the records held
+// before and those read up to then move into the sized indexes, in their order, and stay
+// found by source and by target.
+TEST_F(VersioningTableTest, ALongFileKeepsEveryRecordInOrderAcrossTheSizing) {
+  std::vector<Record> before;
+  for (int i = 0; i < 10; ++i) before.push_back({"P" + std::to_string(i), "D", "TP" + std::to_string(i)});
+  StoreAll(before);
+  std::string bytes;
+  std::vector<std::string> expected;
+  for (const Record& record : before) {
+    if (record.source != "P3") expected.push_back(record.source);
+  }
+  for (int i = 0; i < 3000; ++i) {
+    if (i == 1000) {
+      bytes += "P3    D2    TP3new\n";
+      expected.push_back("P3");
+    }
+    const std::string id = std::to_string(i);
+    bytes += "L" + id + "    D" + id + "    T" + id + "\n";
+    expected.push_back("L" + id);
+  }
+  WriteFile("table.txt", bytes);
+  EXPECT_EQ(0, Read("table"));
+  EXPECT_EQ(expected, SourceIds());
+  EXPECT_TRUE(Holds({"P0", "D", "TP0"}));
+  EXPECT_TRUE(Holds({"P3", "D2", "TP3new"}));
+  EXPECT_FALSE(HasTarget("TP3"));
+  for (int i = 0; i < 3000; i += 7) {
+    const std::string id = std::to_string(i);
+    EXPECT_TRUE(Holds({"L" + id, "D" + id, "T" + id})) << id;
+  }
+}
+
 TEST_F(VersioningTableTest, MissingFileReadsNothingAndReportsTheOpenFailure) {
   Store({"S", "D", "T"});
   EXPECT_NE(0, Read("absent"));

@@ -10,6 +10,11 @@ namespace binding {
 // silently, when the C runtime refuses to record the hand-over.
 void RegisterExitCallback(int (*function)(int), int value);
 
+// Tells that the process is ending with the module still loaded, rather than the module being
+// unloaded: the exit callbacks then run no more. They release components of other modules,
+// whose own teardown may have run by then; the process takes back the memory anyway.
+void ForgoExitCallbacks();
+
 }  // namespace binding
 }  // namespace velmora
 

@@ -2,7 +2,8 @@
 // The record handling shared by the applicative data mapping's store and locate operations:
 // building its tables, making the key text of an identifier, finding the record of a key text
 // and adding a new record without ever losing or leaking it. Records are found by their key
-// text alone: one hash and one search per look-up or addition, and no probe record.
+// text alone, with no probe record: one hash and one search per look-up, and a second search
+// (the table's Insert) for an addition.
 #ifndef VELMORA_MAPPING_INTERNAL_RECORD_STORE_H_
 #define VELMORA_MAPPING_INTERNAL_RECORD_STORE_H_
 

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace orv_internal {
 
@@ -18,17 +20,57 @@ std::size_t BindingKeyHash::operator()(const BindingKey& key) const {
   return GuidHash()(key.iid) ^ (std::hash<const void*>()(key.classMeta) * 31u);
 }
 
+std::size_t PublishedBindings::SlotOf(const Slots& slots, const BindingKey& key, const Entry*& entry) {
+  std::size_t i = BindingKeyHash()(key) & slots.mask;
+  for (;;) {
+    // The entry read here is the one answered: a slot read again could meanwhile hold another
+    // key's new entry.
+    entry = slots.slots[i].load(std::memory_order_acquire);
+    if (entry == nullptr || entry->key == key) return i;
+    i = (i + 1) & slots.mask;
+  }
+}
+
 const Binding* PublishedBindings::Find(const BindingKey& key) const {
-  const BindingTable& table = *_current.load(std::memory_order_acquire);
-  auto found = table.find(key);
-  return found == table.end() ? nullptr : &found->second;
+  const Slots* slots = _current.load(std::memory_order_acquire);
+  if (slots == nullptr) return nullptr;
+  const Entry* entry = nullptr;
+  SlotOf(*slots, key, entry);
+  return entry == nullptr ? nullptr : &entry->binding;
 }
 
 void PublishedBindings::Set(const BindingKey& key, const Binding& binding) {
-  auto next = std::make_unique<BindingTable>(*_current.load(std::memory_order_relaxed));
-  (*next)[key] = binding;
-  _current.store(next.get(), std::memory_order_release);
-  _published.push_back(std::move(next));
+  // Everything that can fail comes first: the entry, room to keep it, and a larger array (with
+  // room to keep that too) when this key would fill the current one past half.
+  auto entry = std::make_unique<const Entry>(Entry{key, binding});
+  _entries.reserve(_entries.size() + 1);
+  const Slots* current = _current.load(std::memory_order_relaxed);
+  const Entry* replaced = nullptr;
+  if (current != nullptr) SlotOf(*current, key, replaced);
+  const bool bound = replaced != nullptr;
+  std::unique_ptr<Slots> grown;
+  if (current == nullptr || (!bound && 2 * (_count + 1) > current->mask + 1)) {
+    grown = std::make_unique<Slots>(current == nullptr ? 16 : 2 * (current->mask + 1));
+    _arrays.reserve(_arrays.size() + 1);
+    if (current != nullptr) {
+      for (std::size_t i = 0; i <= current->mask; ++i) {
+        const Entry* kept = current->slots[i].load(std::memory_order_relaxed);
+        const Entry* none = nullptr;
+        if (kept != nullptr) grown->slots[SlotOf(*grown, kept->key, none)].store(kept, std::memory_order_relaxed);
+      }
+    }
+  }
+  // Then the commit, which cannot fail: the entry goes into its slot, and a grown array is
+  // published whole with it (a query sees the old array or the new one, both complete).
+  const Slots* target = grown != nullptr ? grown.get() : current;
+  const Entry* held = nullptr;
+  target->slots[SlotOf(*target, key, held)].store(entry.get(), std::memory_order_release);
+  if (!bound) ++_count;
+  _entries.push_back(std::move(entry));
+  if (grown != nullptr) {
+    _current.store(grown.get(), std::memory_order_release);
+    _arrays.push_back(std::move(grown));
+  }
 }
 
 Registry& GetRegistry() {

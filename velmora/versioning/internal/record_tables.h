@@ -6,6 +6,7 @@
 #ifndef VELMORA_VERSIONING_INTERNAL_RECORD_TABLES_H_
 #define VELMORA_VERSIONING_INTERNAL_RECORD_TABLES_H_
 
+#include <memory>
 #include <string_view>
 
 #include "velmora/platform/system/com_types.h"
@@ -44,19 +45,19 @@ class RecordTables {
 
   // The index by SourceID, whose order is the table's enumeration order, and the index by
   // TargetID.
-  ORVSysSimpleHashTable& Source() { return source_; }
-  ORVSysSimpleHashTable& Target() { return target_; }
+  ORVSysSimpleHashTable& Source() { return *source_; }
+  ORVSysSimpleHashTable& Target() { return *target_; }
 
   // The number of records of the source index, and the one at position (0 to Size() - 1) in
   // insertion order.
-  int Size() const { return source_.Size(); }
-  const IFCMappingData* At(int position) const { return static_cast<const IFCMappingData*>(source_.Get(position)); }
+  int Size() const { return source_->Size(); }
+  const IFCMappingData* At(int position) const { return static_cast<const IFCMappingData*>(source_->Get(position)); }
 
-  // Makes room in both indexes for count records in all; a hint, as ORVSysSimpleHashTable's.
-  void Reserve(int count) {
-    source_.Reserve(count);
-    target_.Reserve(count);
-  }
+  // Makes room in both indexes for count records in all, a hint: when count is well above the
+  // records held, both indexes are rebuilt with that dimension and the same records in the same
+  // order, so that they need not grow step by step; when memory runs out they stay as they were.
+  // Source() and Target() then answer the new indexes.
+  void Reserve(int count);
 
   // Where the records read from the table file are made; it lives as long as the tables.
   RecordArena& Arena() { return arena_; }
@@ -94,14 +95,16 @@ class RecordTables {
 
   // Before the indexes: the records in it outlive them.
   RecordArena arena_;
-  ORVSysSimpleHashTable source_;
-  ORVSysSimpleHashTable target_;
+  std::unique_ptr<ORVSysSimpleHashTable> source_;
+  std::unique_ptr<ORVSysSimpleHashTable> target_;
 };
 
-// Places records into the tables in the order they are given, a few behind: each record's place
-// in both indexes is fetched from memory when it is given, and the record placed once a few
-// more have been given, so that the fetches overlap. Used by the file reader, whose records
-// come one after the other. Without tables (null) every record given is freed.
+// Places records into the tables in the order they are given, in batches. Used by the file
+// reader, whose records come one after the other. Once the indexes outgrow the caches, each of
+// a record's insertions waits on memory for its place in the index; before a batch is placed,
+// every record of it is first looked up in both indexes, one look-up right after the other, so
+// that the processor fetches their places at once and the insertions find them at hand.
+// Without tables (null) every record given is freed.
 class PlacingQueue {
  public:
   PlacingQueue(RecordTables* tables, PlacingForm form) : tables_(tables), form_(form) {}
@@ -110,44 +113,48 @@ class PlacingQueue {
     try {
       PlaceAll();
     } catch (...) {
-      for (; count_ > 0; --count_, first_ = (first_ + 1) % kDepth) IFCMappingData::Free(waiting_[first_]);
+      for (; first_ < count_; ++first_) IFCMappingData::Free(waiting_[first_]);
     }
   }
   PlacingQueue(const PlacingQueue&) = delete;
   PlacingQueue& operator=(const PlacingQueue&) = delete;
 
-  // Takes record over; places the oldest waiting record when the queue is full.
+  // Takes record over; places the waiting batch when it is full.
   void Add(IFCMappingData* record) {
     if (tables_ == nullptr) return IFCMappingData::Free(record);
-    tables_->Source().Prefetch(record);
-    tables_->Target().Prefetch(record);
-    if (count_ == kDepth) PlaceOldest();
-    waiting_[(first_ + count_) % kDepth] = record;
-    ++count_;
+    if (count_ == kBatch) PlaceAll();
+    waiting_[count_++] = record;
   }
 
   // Places every record still waiting.
   void PlaceAll() {
-    while (count_ > 0) PlaceOldest();
+    if (first_ == 0 && count_ > 1 && tables_->Size() >= kCachedRecords) Touch();
+    while (first_ < count_) {
+      // Out of the batch before it is placed, so that a placing that throws leaves it to Place.
+      IFCMappingData* next = waiting_[first_++];
+      tables_->Place(next, form_);
+    }
+    first_ = 0;
+    count_ = 0;
   }
 
  private:
-  // Enough records in flight to cover a memory access, few enough to keep their lines cached.
-  static constexpr int kDepth = 16;
+  // Enough look-ups in a row to overlap their memory accesses, few enough to keep what they
+  // fetched cached until the insertions.
+  static constexpr int kBatch = 16;
+  // Below this many records the indexes stay cached and the look-ups would only add work.
+  static constexpr int kCachedRecords = 1 << 15;
 
-  // Out of the queue before it is placed, so that a placing that throws leaves it to Place.
-  void PlaceOldest() {
-    IFCMappingData* oldest = waiting_[first_];
-    first_ = (first_ + 1) % kDepth;
-    --count_;
-    tables_->Place(oldest, form_);
+  void Touch() const {
+    for (int i = 0; i < count_; ++i) static_cast<void>(tables_->Source().Locate(waiting_[i]));
+    for (int i = 0; i < count_; ++i) static_cast<void>(tables_->Target().Locate(waiting_[i]));
   }
 
   RecordTables* tables_;
   PlacingForm form_;
-  IFCMappingData* waiting_[kDepth] = {};
-  int first_ = 0;
-  int count_ = 0;
+  IFCMappingData* waiting_[kBatch] = {};
+  int first_ = 0;  // the next record to place
+  int count_ = 0;  // records in the batch, placed or not
 };
 
 }  // namespace versioning

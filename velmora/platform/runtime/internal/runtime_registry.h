@@ -45,24 +45,45 @@ struct LoggedRegistration {
   GUID iid;
 };
 
-typedef std::unordered_map<BindingKey, Binding, BindingKeyHash> BindingTable;
-
-// The class-to-interface bindings, read by every query without a lock: a write (under the
-// registry's mutex) copies the current table, changes the copy and publishes it with one release
-// store. A replaced table is kept, since a query may still be reading it; bindings are made at
-// registration time, so the copies stay few.
+// The class-to-interface bindings, read by every query without a lock and written under the
+// registry's mutex. An open-addressing array of pointers to immutable entries: a write places a
+// new entry's pointer with one release store (over the entry it replaces, for a key already
+// bound), and a growth publishes a doubled array holding the same pointers. Nothing a query may
+// still read is ever freed: replaced entries and arrays are kept, so n writes cost O(n) memory
+// (the arrays double, so all of them together hold at most twice the last one's slots). Each
+// write allocates everything it needs before it publishes anything: when memory runs out the
+// bindings stay as they were, and the exception goes on.
 class PublishedBindings {
  public:
-  PublishedBindings() : _current(&_empty) {}
+  PublishedBindings() = default;
+  PublishedBindings(const PublishedBindings&) = delete;
+  PublishedBindings& operator=(const PublishedBindings&) = delete;
+
   // The binding of `key`, or null; lock-free.
   const Binding* Find(const BindingKey& key) const;
-  // Sets the binding of `key`. The caller holds the registry's mutex.
+  // Sets the binding of `key`. The caller holds the registry's mutex. Throws std::bad_alloc,
+  // the bindings then unchanged.
   void Set(const BindingKey& key, const Binding& binding);
 
  private:
-  const BindingTable _empty;
-  std::atomic<const BindingTable*> _current;
-  std::vector<std::unique_ptr<const BindingTable>> _published;
+  struct Entry {
+    BindingKey key;
+    Binding binding;
+  };
+  struct Slots {
+    explicit Slots(std::size_t count) : mask(count - 1), slots(new std::atomic<const Entry*>[count]()) {}
+    std::size_t mask;  // slot count - 1, the count a power of two
+    std::unique_ptr<std::atomic<const Entry*>[]> slots;
+  };
+
+  // The slot of key in slots: the one holding its entry (set in entry), or the free one where it
+  // goes (entry null).
+  static std::size_t SlotOf(const Slots& slots, const BindingKey& key, const Entry*& entry);
+
+  std::atomic<const Slots*> _current{nullptr};
+  std::size_t _count = 0;  // keys bound, under the mutex
+  std::vector<std::unique_ptr<const Slots>> _arrays;
+  std::vector<std::unique_ptr<const Entry>> _entries;
 };
 
 struct LoadedModule {

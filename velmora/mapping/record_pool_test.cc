@@ -8,34 +8,17 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <set>
 #include <vector>
 
+#include "velmora/mapping/mapping_testing.h"
 #include "velmora/testing/live_objects.h"
 
 namespace {
 
 using velmora::mapping::RecordPool;
 
-// An object that writes its number to a log when it is destroyed: the record that holds the
-// only handle on it shows when it was destroyed.
-class LoggedObject : public ORVBaseUnknown {
- public:
-  LoggedObject(int number, std::vector<int>& log) : _number(number), _log(log) {}
-  ~LoggedObject() override { _log.push_back(_number); }
-
- private:
-  int _number;
-  std::vector<int>& _log;
-};
-
-// Gives record the only handle on a logged object numbered number.
-void AttachLogged(LocateElembyOstraID& record, int number, std::vector<int>& log) {
-  auto* object = new LoggedObject(number, log);
-  record.Handles.emplace_back(object);
-  object->Release();
-}
+using mapping_testing::AttachLogged;
 
 using RecordPoolTest = velmora_testing::LiveObjectsTest;
 

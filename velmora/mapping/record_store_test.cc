@@ -18,11 +18,7 @@ using velmora::mapping::KeyText;
 // Frees the table and its records at the end of a test.
 struct TableOwner {
   ORVHashTabLocateElembyOstraID* table = nullptr;
-  ~TableOwner() {
-    if (table == nullptr) return;
-    table->ApplyDelete();
-    delete table;
-  }
+  ~TableOwner() { velmora::mapping::DeleteMappingTable(table); }
 };
 
 TEST(RecordStoreTest, KeyTextIsTheDecimalWriting) {

@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "velmora/platform/system/internal/huge_pages.h"
+
 namespace orv_internal {
 
 class OrderedIndex {
@@ -74,6 +76,7 @@ class OrderedIndex {
   // std::bad_alloc, the index then as it was.
   void Reserve(std::size_t count) {
     slots_.reserve(count);
+    AdviseHugePages(slots_.data(), slots_.capacity() * sizeof(void*));
     const std::size_t buckets = BucketsFor(count);
     if (buckets > buckets_.size()) Rebuild(buckets);
   }
@@ -190,8 +193,17 @@ class OrderedIndex {
 
   // Makes count empty buckets.
   void MakeBuckets(std::size_t count) {
-    buckets_.assign(count, Bucket{nullptr, 0, 0});
+    buckets_ = EmptyBuckets(count);
     SetShape(count);
+  }
+
+  // count empty buckets, their memory advised to come in huge pages before it is first written.
+  static std::vector<Bucket> EmptyBuckets(std::size_t count) {
+    std::vector<Bucket> buckets;
+    buckets.reserve(count);
+    AdviseHugePages(buckets.data(), count * sizeof(Bucket));
+    buckets.assign(count, Bucket{nullptr, 0, 0});
+    return buckets;
   }
 
   // The mask and shift of count buckets.
@@ -208,7 +220,7 @@ class OrderedIndex {
   // Moves every element into count new buckets (a power of two, more than the elements); the
   // buckets stay as they were when they cannot be had.
   void Rebuild(std::size_t count) {
-    std::vector<Bucket> old(count, Bucket{nullptr, 0, 0});
+    std::vector<Bucket> old = EmptyBuckets(count);
     old.swap(buckets_);
     SetShape(count);
     for (const Bucket& bucket : old) {

@@ -22,6 +22,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "velmora/platform/system/internal/huge_pages.h"
+
 namespace orv_internal {
 
 class ProbingIndex {
@@ -200,6 +202,9 @@ class ProbingIndex {
     old.swap(entries_);
     SetHomes(homes);
     const int shift = shift_;
+    // Allocated first and filled after the advice, so that the pages come huge when first touched.
+    entries_.reserve(static_cast<std::size_t>(homes) + kTail);
+    AdviseHugePages(entries_.data(), entries_.capacity() * sizeof(Entry));
     entries_.resize(static_cast<std::size_t>(homes) + kTail);
     live_ = 0;
     usedHomes_ = 0;

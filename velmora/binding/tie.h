@@ -42,8 +42,9 @@ class ORVTie : public Interface {
   // first use under the runtime's guard, once per class.
   static ORVMetaClass* MetaObject();
 
-  // Slot 0: the tie answers its own interface with itself; any other query reaches the element,
-  // so identity queries see the element. The runtime's HRESULT is passed through.
+  // Slot 0: the tie answers its own interface with itself (directly, as the runtime would);
+  // any other query reaches the element through the runtime, so identity queries see the
+  // element. The runtime's HRESULT is passed through.
   using Interface::QueryInterface;
   /// The tie for its own interface, the element's answer for any other.
   [[nodiscard]] HRESULT QueryInterface(const GUID& iid, void** out) override;
@@ -157,6 +158,13 @@ ORVTie<Interface, C>::ORVTie(ORVBaseUnknown* implementation, ORVBaseUnknown* sec
 
 template <class Interface, class C>
 HRESULT ORVTie<Interface, C>::QueryInterface(const GUID& iid, void** out) {
+  // The tie's own interface, which a copy of a handle on it asks for each time, is answered
+  // here as the runtime answers it (the tie itself, one reference more), without the call.
+  if (out != nullptr && iid == Interface::ClassId()) {
+    AddRef();
+    *out = static_cast<Interface*>(this);
+    return S_OK;
+  }
   return qel::internal::Tie_Query(this, MetaObject(), 1, iid, out);
 }
 

@@ -120,10 +120,18 @@ class PlacingQueue {
   PlacingQueue(const PlacingQueue&) = delete;
   PlacingQueue& operator=(const PlacingQueue&) = delete;
 
-  // Takes record over; places the waiting batch when it is full.
+  // Takes record over; places the waiting batch when it is full. When that placing throws,
+  // record is freed too.
   void Add(IFCMappingData* record) {
     if (tables_ == nullptr) return IFCMappingData::Free(record);
-    if (count_ == kBatch) PlaceAll();
+    if (count_ == kBatch) {
+      try {
+        PlaceAll();
+      } catch (...) {
+        IFCMappingData::Free(record);
+        throw;
+      }
+    }
     waiting_[count_++] = record;
   }
 

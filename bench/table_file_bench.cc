@@ -93,7 +93,8 @@ class SilencedStdout {
 };
 
 // The table file of the records, written once; each load gets it under the name "load.txt" as
-// a new link, since the table reader deletes the file it has read.
+// a new copy, since the table reader moves the file it has read aside (and reads no file that
+// has a second link).
 class LoadFile {
  public:
   LoadFile(const TableDirectory& directory, const Records& records)
@@ -108,8 +109,9 @@ class LoadFile {
   bool Restore() const {
     std::error_code error;
     std::filesystem::remove(path_, error);
-    std::filesystem::create_hard_link(master_, path_, error);
-    return !error;
+    // The recovery file the last load left goes too, so that no load pays for freeing it.
+    std::filesystem::remove(path_ + ".recovery", error);
+    return std::filesystem::copy_file(master_, path_, error) && !error;
   }
 
  private:

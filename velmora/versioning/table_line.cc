@@ -2,6 +2,9 @@
 // Splitting and writing the lines of the versioning table file.
 #include "velmora/versioning/internal/table_line.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "velmora/versioning/internal/line_reader.h"
 
 namespace velmora {
@@ -29,18 +32,52 @@ IFCMappingData* RecordFromLine(std::string_view line, RecordArena* arena) {
 
 namespace {
 
-bool HoldsLineEnd(std::string_view field) { return field.find_first_of("\r\n") != std::string_view::npos; }
+// A first or second field: the reader ends it at the first "    " that follows its start, so it
+// may hold neither that nor end with a space; nor, as no field may, a line end. One pass.
+bool IsLeadingField(std::string_view field) {
+  int spaces = 0;
+  for (const char c : field) {
+    if (c == ' ') {
+      if (++spaces == 4) return false;
+      continue;
+    }
+    spaces = 0;
+    if (c == '\n' || c == '\r') return false;
+  }
+  return spaces == 0;
+}
 
-// A first or second field: the reader ends it at the first "    " that follows its start.
-bool EndsAtItsSeparator(std::string_view field) {
-  return field.find(kSeparator) == std::string_view::npos && (field.empty() || field.back() != ' ');
+bool HoldsLineEnd(std::string_view field) {
+  for (const char c : field) {
+    if (c == '\n' || c == '\r') return true;
+  }
+  return false;
 }
 
 }  // namespace
 
+// True when field holds no byte below 0x21, so neither a space nor a line end: eight bytes at a
+// time, as most identifiers are checked in a few steps.
+bool HoldsNoSpaceOrControl(std::string_view field) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= field.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, field.data() + i, sizeof(word));
+    // A byte below 0x21 sets its high bit in (word - 0x21...) where word's own is clear.
+    if (((word - kOnes * 0x21) & ~word & kHighs) != 0) return false;
+  }
+  for (; i < field.size(); ++i) {
+    if (static_cast<unsigned char>(field[i]) < 0x21) return false;
+  }
+  return true;
+}
+
 bool LineReadsBack(std::string_view sourceId, std::string_view date, std::string_view targetId) {
-  if (HoldsLineEnd(sourceId) || HoldsLineEnd(date) || HoldsLineEnd(targetId)) return false;
-  if (!EndsAtItsSeparator(sourceId) || !EndsAtItsSeparator(date)) return false;
+  if (!HoldsNoSpaceOrControl(sourceId) && !IsLeadingField(sourceId)) return false;
+  if (!HoldsNoSpaceOrControl(date) && !IsLeadingField(date)) return false;
+  if (!HoldsNoSpaceOrControl(targetId) && HoldsLineEnd(targetId)) return false;
   return sourceId.size() + date.size() + targetId.size() + 2 * kSeparator.size() <= kMaxLineLength;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The versioning table survives a process killed at any moment of an exchange. A child process
 // runs full exchanges over a large table (read, look up and store every element with a new
-// generation, write back) and is killed with SIGKILL after a random delay, a few hundred times.
+// generation, write back) and is killed with SIGKILL after a random delay, a few hundred times;
+// every other time two such processes run exchanges of the same table at once.
 // After each kill the next exchange must find the table of one generation, whole, no older than
 // the last one seen, and once it has written the table back no temporary or recovery file may be
 // left in the directory.
@@ -75,23 +76,28 @@ class CrashTest : public VersioningTableTest {
     return generation;
   }
 
-  // Runs exchanges in a child process, count of them or without end, and kills it after delay
-  // (none: waits for its end). The child's status.
-  static int RunExchanges(int count, std::chrono::microseconds delay) {
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-      // The count message of every write would fill the test's output.
-      if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(2);
-      for (int i = 0; count == 0 || i < count; ++i) Exchange();
-      _exit(0);
+  // Runs exchanges in processes children of their own, count of them each or without end, all
+  // on the same table at once, and kills them all after delay (none: waits for their end). The
+  // status of the last child.
+  static int RunExchanges(int count, std::chrono::microseconds delay, int children = 1) {
+    std::vector<pid_t> started;
+    for (int i = 0; i < children; ++i) {
+      const pid_t child = fork();
+      if (child < 0) return -1;
+      if (child == 0) {
+        // The count message of every write would fill the test's output.
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(2);
+        for (int i = 0; count == 0 || i < count; ++i) Exchange();
+        _exit(0);
+      }
+      started.push_back(child);
     }
     if (delay.count() > 0) {
       std::this_thread::sleep_for(delay);
-      kill(child, SIGKILL);
+      for (const pid_t child : started) kill(child, SIGKILL);
     }
     int status = 0;
-    waitpid(child, &status, 0);
+    for (const pid_t child : started) waitpid(child, &status, 0);
     return status;
   }
 };
@@ -117,7 +123,8 @@ TEST_F(CrashTest, KilledExchangesLeaveTheOldTableOrTheNewOneWhole) {
   int tableMissing = 0;
   for (int kill = 0; kill < kKills; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    const int status = RunExchanges(0, std::chrono::microseconds(1 + delays(random)));
+    // Every other round, two exchanges of the table run at once, and both are killed.
+    const int status = RunExchanges(0, std::chrono::microseconds(1 + delays(random)), 1 + kill % 2);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
     bool recovery = false;
     bool temporary = false;
@@ -125,6 +132,7 @@ TEST_F(CrashTest, KilledExchangesLeaveTheOldTableOrTheNewOneWhole) {
     for (const std::string& name : Tree()) {
       recovery = recovery || name == "crash.txt.recovery";
       temporary = temporary || name.find(".tmp") != std::string::npos;
+      recovery = recovery || name.find(".recovery") != std::string::npos;
       table = table || name == "crash.txt";
     }
     recoveryFound += recovery ? 1 : 0;

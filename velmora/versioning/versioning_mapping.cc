@@ -7,10 +7,10 @@
 
 #include "velmora/binding/private/meta_builders.h"
 #include "velmora/versioning/internal/record_tables.h"
+#include "velmora/versioning/internal/table_exchange.h"
 #include "velmora/versioning/internal/table_line.h"
 
 using velmora::versioning::IsRepresentationId;
-using velmora::versioning::LineReadsBack;
 using velmora::versioning::PlacingForm;
 using velmora::versioning::RecordTables;
 using velmora::versioning::ViewOf;
@@ -50,9 +50,11 @@ int ORVMOVRVersioningMapping::IFCMappingData_Compare_TargetID(void* stored, void
   return RecordTables::CompareByTarget(stored, probe);
 }
 
-ORVMOVRVersioningMapping::ORVMOVRVersioningMapping() : _FileHandle(0), _StoreState(kStateUnknown) {}
+ORVMOVRVersioningMapping::ORVMOVRVersioningMapping()
+    : _FileHandle(0), _StoreState(kStateUnknown), _LastCloseResult(S_OK), _Exchange(nullptr) {}
 
 ORVMOVRVersioningMapping::~ORVMOVRVersioningMapping() {
+  EndExchange();
   DeleteTables();
   // Released rather than deleted through DeleteInstance: GetInstance must not answer a
   // destroyed object.
@@ -71,6 +73,8 @@ ORVMOVRVersioningMapping* ORVMOVRVersioningMapping::CreateInstance() {
   // operations fail.
   try {
     if (_Instance == nullptr) _Instance = new ORVMOVRVersioningMapping;
+    // New tables start a new exchange: the records an exchange read are no longer in memory.
+    _Instance->EndExchange();
     DeleteTables();
     _Tables = new RecordTables;
     pHash_SourceID_ModificationDate = &_Tables->Source();
@@ -93,8 +97,6 @@ HRESULT ORVMOVRVersioningMapping::StoreElementInVersioningTable(const ORVUnicode
                                                                 const ORVUnicodeString& targetId) {
   if (_StoreState == kStateUpToDate) return S_FALSE;
   if (_Tables == nullptr) return E_FAIL;
-  // A record that the table file would not give back would silently lose its target next time.
-  if (!LineReadsBack(ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId))) return E_FAIL;
   try {
     return _Tables->Place(IFCMappingData::Create(ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId)),
                           PlacingForm::kStore);
@@ -146,8 +148,6 @@ HRESULT ORVMOVRVersioningMapping::ReplaceElementFromTable(const ORVUnicodeString
   IFCMappingData* ofSource = _Tables->FindBySource(ViewOf(sourceId));
   IFCMappingData* ofTarget = _Tables->FindByTarget(ViewOf(currentTargetId));
   const std::string_view date = ofTarget != nullptr ? ofTarget->ModificationDate() : std::string_view();
-  // Refused before anything changes, like a store of a record that would not read back.
-  if (!LineReadsBack(ViewOf(sourceId), date, ViewOf(newTargetId))) return E_FAIL;
   // Made before anything changes: the date, or the caller's strings, may be the old records',
   // and a failed allocation leaves the table as it was.
   IFCMappingData* record = nullptr;

@@ -29,6 +29,7 @@
 namespace velmora {
 namespace versioning {
 class RecordTables;
+class TableExchange;
 }  // namespace versioning
 }  // namespace velmora
 
@@ -51,7 +52,10 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // Stores (sourceId, modificationDate, targetId), replacing every record that has the same
   // SourceID or the same TargetID. S_OK when stored; S_FALSE, nothing stored, while the last
   // element looked up was found up to date (NeedToStore reports 0); E_FAIL when no table could
-  // take it ("\n Insert Failed for following input token" on standard output).
+  // take it ("\n Insert Failed for following input token" on standard output). A record whose
+  // line would not read back from the table file (four spaces or a trailing space in the source
+  // id or date, a line end in any field, a line over 1 MiB) is stored all the same and serves the
+  // rest of the exchange; the close leaves it out of the file and answers EILSEQ.
   HRESULT StoreElementInVersioningTable(const ORVUnicodeString& sourceId, const ORVUnicodeString& modificationDate,
                                         const ORVUnicodeString& targetId);
   // Looks up sourceId: S_OK with its target in targetId when its stored date is not earlier than
@@ -67,8 +71,8 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // currentTargetId both leave the table (one record or two) and one record (sourceId, the date
   // of the record of currentTargetId or "" without one, newTargetId) takes their place; when
   // another record already holds newTargetId, it keeps it. S_OK; E_FAIL when a table is missing
-  // or the new record could not be inserted (message as for a store); E_FAIL with the table
-  // unchanged when the new record would not read back from the table file (as for a store).
+  // or the new record could not be inserted (message as for a store). A new record that would
+  // not read back from the table file is kept as a store keeps one.
   HRESULT ReplaceElementFromTable(const ORVUnicodeString& currentTargetId, const ORVUnicodeString& sourceId,
                                   const ORVUnicodeString& newTargetId);
   // Takes out the record of sourceId and the record of targetId (one record or two), from both
@@ -88,17 +92,28 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // the "\n" not counted) are skipped. exchangeType is read and has no effect: every first
   // field is taken whole.
   //
-  // The file read is not deleted but moved to its recovery name, name + ".txt.recovery" (or,
-  // when that name is too long for the system, "velmora-" + sixteen hexadecimal digits +
-  // ".recovery" in the same directory), where it stays until a CloseVersioningTable of the same
-  // name has put a new table in place; so after a process ends at any moment, the next exchange
-  // finds the old table or the new one. When there is no table file but a recovery file, the
-  // recovery file is read, and stays.
+  // The read starts an exchange, unless one is in progress, which lasts until the end of the
+  // next CloseVersioningTable (or CreateInstance, DeleteInstance). The exchange holds the name:
+  // one byte of the directory's lock file "velmora.lock", an advisory lock that the system drops
+  // when the process ends. While another exchange, in any process, holds the name, the read
+  // waits for it, up to 10 seconds, and then reads what it wrote; a wait that gives up answers
+  // EBUSY, and the close writes nothing under that name.
   //
-  // Returns 0 when the file was read to its end. Only a regular file is read: a folder, FIFO,
+  // The file read is not deleted but moved to its recovery name, name + ".txt.recovery" (or,
+  // when that name is too long for the system, "velmora-" + 32 hexadecimal digits of a SHA-256 +
+  // ".recovery" in the same directory), where it stays until the exchange's close has put a new
+  // table in place; so after a process ends at any moment, the next exchange finds the old
+  // table or the new one. When there is no table file but a recovery file, whose exchange is
+  // gone since nobody else holds the name, the recovery file is read, and stays. A second read
+  // of a name in one exchange finds nothing (ENOENT) and changes nothing.
+  //
+  // Returns 0 when the file was read to its end. Only a regular file with one name is read: a
+  // link (ELOOP; on Windows any reparse point), a hard-linked file (EMLINK), a folder, FIFO,
   // socket or device at the path, a file that cannot be opened and a read that fails part-way
   // give a non-zero result at once and leave every file where it is (records read before a
-  // failure stay in the table). No file and no recovery file: the open's non-zero result.
+  // failure stay in the table); the close then writes nothing under that name. No file and no
+  // recovery file: ENOENT, for a first exchange as for a missing directory (the close's result
+  // tells them apart).
   HRESULT CreateVersioningTable(const ORVUnicodeString& name, ORVUnicodeString& exchangeType);
   // Prints "\n\n --------------------->>>   Nb ELEMS in the VERSIONING MAPPING TABLE = %d \n\n"
   // with the number of records, then writes every element record, in table order, to
@@ -107,17 +122,27 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // When the process started with "ORVDX_LifecycleWithShapeRep" set, each element line is
   // followed by the lines of its linked representation records, with the date "0000000000".
   // No element record, no file. A record whose own file would not be a plain name in the
-  // directory (a SourceID that is empty or holds "/", "\\" or a NUL) is not written. The table
-  // is left unchanged.
+  // directory (a SourceID that is empty or holds "/", on Windows "\\", or a NUL) is not written.
+  // The table is left unchanged.
   //
-  // Each file is written under a new temporary name in its directory, created exclusively (a
-  // name already taken, by a leftover or a link, is passed over and never opened), put on the
-  // disk, and renamed into place once whole; a file that cannot be written, or whose final name
-  // the system refuses, is not written, its temporary file deleted and any earlier file left as
-  // it was; when the table file cannot be opened, none of the records is written to it. Per-element files are put on
-  // the disk together. Once every file is in place, the recovery files of the names written are removed (also when no
-  // record was written).
+  // The close holds the name's lock (waiting as a read does) and writes nothing under a name
+  // whose read failed or was refused in this exchange. Each file is written under a new temporary
+  // name in its directory, final name + "." + 24 hexadecimal digits + ".tmp", created
+  // exclusively (a name already taken is passed over and never opened), put on the disk, and
+  // renamed into place once whole; a file that cannot be written, or whose final name the system
+  // refuses, is not written, its temporary file deleted and any earlier file left as it was.
+  // Per-element files are put on the disk together, each renamed under its own name's lock.
+  // Temporary files of this table that an exchange which died left behind are removed; no other
+  // file is. Once every file is in place, the recovery files of the names the exchange read are
+  // removed, and only those. The exchange then ends. GetLastCloseResult tells how it went.
   void CloseVersioningTable(const ORVUnicodeString& name, unsigned char perElementFiles);
+  // The outcome of the last CloseVersioningTable: S_OK when it wrote every file it had to (also
+  // when it had none to write), otherwise the failure, an errno value as the system reports it
+  // (ENOSPC for a full disk, EROFS for a read-only directory, ENOENT for a missing directory,
+  // EBUSY when another exchange held the name, the failure of the name's read in this exchange,
+  // EINVAL for a record whose file would not be a plain name, EILSEQ for a record kept in memory
+  // but left out of the file). S_OK before the first close.
+  HRESULT GetLastCloseResult() const;
 
  private:
   ORVMOVRVersioningMapping();
@@ -133,6 +158,9 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
 
   // Frees every record of the tables, each once, and deletes the tables.
   static void DeleteTables();
+  // Ends the exchange of table files in progress, if any: its locks are dropped, and what it
+  // read is forgotten (recovery files that a close did not remove stay for the next exchange).
+  void EndExchange();
 
   static ORVMOVRVersioningMapping* _Instance;
   // The two indexes over the records, null until the first CreateInstance and after
@@ -148,6 +176,11 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // -1 nothing known or the last element looked up was not found; 1 it was found outdated;
   // 0 it was found up to date (the only state that refuses a store).
   std::int32_t _StoreState;
+  // What the last CloseVersioningTable achieved (GetLastCloseResult).
+  HRESULT _LastCloseResult;
+  // The exchange of table files in progress (its locks, its reads), from the first read or close
+  // to the end of the close; null between exchanges.
+  velmora::versioning::TableExchange* _Exchange;
 };
 
 #endif  // VELMORA_VERSIONING_VERSIONING_MAPPING_H_

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// Tests of the check that keeps out of the table every record whose line in the table file
-// would not read back as written: such a store or replace fails and changes nothing, and every
-// record that is taken comes back from the file field for field.
+// Tests of the check that keeps out of the table file every record whose line would not read
+// back as written: such a store or replace is answered as any other and serves the rest of the
+// exchange from memory, the close leaves it out of the file and says so (EILSEQ), and every
+// record written comes back from the file field for field.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 
 namespace {
 
+using versioning_testing::LineOf;
 using versioning_testing::Record;
 using versioning_testing::VersioningTableTest;
 
@@ -48,35 +51,39 @@ std::vector<StoreCase> Cases() {
 
 class StoreCheckTest : public VersioningTableTest, public ::testing::WithParamInterface<StoreCase> {};
 
-TEST_P(StoreCheckTest, StoresExactlyWhatReadsBack) {
+TEST_P(StoreCheckTest, KeepsInMemoryWhatWouldNotReadBackAndLeavesItOutOfTheFile) {
   const StoreCase& c = GetParam();
   const Record& r = c.record;
   Store({"K", "DK", "TK"});
-  EXPECT_EQ(c.readsBack ? S_OK : E_FAIL,
-            mapping_->StoreElementInVersioningTable(r.source.c_str(), r.date.c_str(), r.target.c_str()));
+  EXPECT_EQ(S_OK, mapping_->StoreElementInVersioningTable(r.source.c_str(), r.date.c_str(), r.target.c_str()));
+  // The rest of the exchange finds it either way.
+  EXPECT_TRUE(Holds(r));
+  Close("stored");
+  EXPECT_EQ(c.readsBack ? S_OK : EILSEQ, mapping_->GetLastCloseResult());
+  if (!c.readsBack) {
+    EXPECT_EQ(LineOf({"K", "DK", "TK"}), ReadFile("stored.txt")) << "left out of the file";
+  }
+  mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+  ASSERT_EQ(0, Read("stored"));
+  EXPECT_EQ(c.readsBack, HasTarget(r.target));
   if (c.readsBack) {
-    Close("stored");
-    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
-    ASSERT_EQ(0, Read("stored"));
     EXPECT_TRUE(Holds(r));
-  } else {
-    EXPECT_FALSE(HasTarget(r.target)) << "nothing stored";
   }
   EXPECT_TRUE(Holds({"K", "DK", "TK"}));
 
   mapping_ = ORVMOVRVersioningMapping::CreateInstance();
   Store({"R", "D", "TR"});
-  EXPECT_EQ(c.replaceReadsBack ? S_OK : E_FAIL,
-            mapping_->ReplaceElementFromTable("TR", r.source.c_str(), r.target.c_str()));
+  EXPECT_EQ(S_OK, mapping_->ReplaceElementFromTable("TR", r.source.c_str(), r.target.c_str()));
+  EXPECT_TRUE(Holds({r.source, "D", r.target}));
+  EXPECT_FALSE(HasTarget("TR"));
+  Close("replaced");
+  EXPECT_EQ(c.replaceReadsBack ? S_OK : EILSEQ, mapping_->GetLastCloseResult());
+  mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+  // A table whose only record was left out has no file at all.
+  EXPECT_EQ(c.replaceReadsBack ? 0 : ENOENT, Read("replaced"));
+  EXPECT_EQ(c.replaceReadsBack, HasTarget(r.target));
   if (c.replaceReadsBack) {
-    Close("replaced");
-    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
-    ASSERT_EQ(0, Read("replaced"));
     EXPECT_TRUE(Holds({r.source, "D", r.target}));
-    EXPECT_FALSE(HasTarget("TR"));
-  } else {
-    EXPECT_TRUE(Holds({"R", "D", "TR"})) << "the table is unchanged";
-    EXPECT_EQ((std::vector<std::string>{"R"}), SourceIds());
   }
 }
 

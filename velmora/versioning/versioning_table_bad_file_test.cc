@@ -20,44 +20,28 @@
 #include <utility>
 #include <vector>
 
-#include "velmora/platform/system/files.h"
 #include "velmora/versioning/internal/line_reader.h"
 #include "velmora/versioning/versioning_mapping.h"
 #include "velmora/versioning/versioning_testing.h"
 
-// A disk that fails part-way through a file. The module calls the platform's ORVFGets and
-// ORVFError through the dynamic linker, so the definitions below stand in front of the
-// platform's own: they pass every call on, until a test sets a byte budget; once that is spent,
-// the next read fails and ORVFError reports EIO for that file.
+// A disk that fails part-way through a file. The module reads its files with the system's read,
+// which the definition below stands in front of: it passes every call on, until a test sets a
+// byte budget; once that is spent, the next read fails with EIO.
 namespace read_fault {
 long budget = -1;  // bytes still readable; -1 for no fault
-unsigned int failedHandle = 0;
-
-template <class Function>
-Function Real(const char* mangledName) {
-  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, mangledName));
-}
 }  // namespace read_fault
 
-int ORVFGets(char* buffer, int size, unsigned int handle) {
-  using Gets = int (*)(char*, int, unsigned int);
-  static const Gets real = read_fault::Real<Gets>("_Z8ORVFGetsPcij");
-  if (read_fault::budget < 0) return real(buffer, size, handle);
+extern "C" ssize_t read(int fd, void* buffer, size_t size) {
+  using Read = ssize_t (*)(int, void*, size_t);
+  static const Read real = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "read"));
+  if (read_fault::budget < 0) return real(fd, buffer, size);
   if (read_fault::budget == 0) {
-    read_fault::failedHandle = handle;
-    if (buffer != nullptr && size > 0) buffer[0] = '\0';
-    return 0;
+    errno = EIO;
+    return -1;
   }
-  const int count = real(buffer, static_cast<int>(std::min<long>(size, read_fault::budget + 1)), handle);
-  read_fault::budget -= count;
+  const ssize_t count = real(fd, buffer, std::min<size_t>(size, static_cast<size_t>(read_fault::budget)));
+  if (count > 0) read_fault::budget -= count;
   return count;
-}
-
-int ORVFError(unsigned int handle) {
-  using Error = int (*)(unsigned int);
-  static const Error real = read_fault::Real<Error>("_Z9ORVFErrorj");
-  if (handle != 0 && handle == read_fault::failedHandle) return EIO;
-  return real(handle);
 }
 
 namespace {
@@ -67,7 +51,7 @@ using versioning_testing::Record;
 using versioning_testing::VersioningTableTest;
 
 // What the exchange does after the planting.
-enum class Step { kRead, kClose, kClosePerElement };
+enum class Step { kRead, kClose, kClosePerElement, kReadThenClose };
 
 struct BadFileCase {
   const char* name;
@@ -109,7 +93,7 @@ std::vector<BadFileCase> Cases() {
        "table",
        false,
        {{"S", "D", "T"}},
-       {"t", "t/table.txt", "victim.txt"},
+       {"t", "t/table.txt", "t/table.txt.tmp", "victim.txt"},
        {{"victim.txt", "precious\n"}, {"t/table.txt", LineOf({"S", "D", "T"})}}},
       {"LinkAtTheFinalName",
        [](const std::string& root) {
@@ -130,6 +114,69 @@ std::vector<BadFileCase> Cases() {
        },
        {},
        Step::kRead,
+       "table",
+       true,
+       {{"S1", "D1", "T1"}, {"S2", "D2", "T2"}},
+       {"t", "t/table.txt"},
+       {{"t/table.txt", kThreeLines}}},
+      // Links planted at the table file or its recovery file lead to a file of someone else's:
+      // nothing is read through them, the close writes nothing over them, the link stays.
+      {"LinkAtTheTableFile",
+       [](const std::string& root) {
+         Write(root + "/victim.txt", "S    D    secret\n");
+         std::filesystem::create_symlink(root + "/victim.txt", root + "/t/table.txt");
+       },
+       {},
+       Step::kReadThenClose,
+       "table",
+       true,
+       {},
+       {"t", "t/table.txt", "victim.txt"},
+       {{"victim.txt", "S    D    secret\n"}}},
+      {"LinkAtTheRecoveryFile",
+       [](const std::string& root) {
+         Write(root + "/victim.txt", "S    D    secret\n");
+         std::filesystem::create_symlink(root + "/victim.txt", root + "/t/table.txt.recovery");
+       },
+       {},
+       Step::kReadThenClose,
+       "table",
+       true,
+       {},
+       {"t", "t/table.txt.recovery", "victim.txt"},
+       {{"victim.txt", "S    D    secret\n"}}},
+      {"HardLinkAtTheTableFile",
+       [](const std::string& root) {
+         Write(root + "/victim.txt", "S    D    secret\n");
+         std::filesystem::create_hard_link(root + "/victim.txt", root + "/t/table.txt");
+       },
+       {},
+       Step::kReadThenClose,
+       "table",
+       true,
+       {},
+       {"t", "t/table.txt", "victim.txt"},
+       {{"victim.txt", "S    D    secret\n"}}},
+      {"HardLinkAtTheRecoveryFile",
+       [](const std::string& root) {
+         Write(root + "/victim.txt", "S    D    secret\n");
+         std::filesystem::create_hard_link(root + "/victim.txt", root + "/t/table.txt.recovery");
+       },
+       {},
+       Step::kReadThenClose,
+       "table",
+       true,
+       {},
+       {"t", "t/table.txt.recovery", "victim.txt"},
+       {{"victim.txt", "S    D    secret\n"}}},
+      // The read stopped after two records: the close writes nothing over the whole file.
+      {"ReadFailsPartWayThenClose",
+       [](const std::string& root) {
+         Write(root + "/t/table.txt", kThreeLines);
+         read_fault::budget = 30;
+       },
+       {},
+       Step::kReadThenClose,
        "table",
        true,
        {{"S1", "D1", "T1"}, {"S2", "D2", "T2"}},
@@ -247,9 +294,10 @@ class BadFileTest : public VersioningTableTest, public ::testing::WithParamInter
   }
   void TearDown() override {
     read_fault::budget = -1;
-    read_fault::failedHandle = 0;
     VersioningTableTest::TearDown();
   }
+
+  HRESULT closeResult_ = S_OK;
 
   // Runs the step under the case's file size limit.
   HRESULT RunStep(const BadFileCase& c) {
@@ -271,7 +319,14 @@ class BadFileTest : public VersioningTableTest, public ::testing::WithParamInter
       case Step::kClosePerElement:
         Close(c.tableName, 1);
         break;
+      case Step::kReadThenClose:
+        result = Read(c.tableName);
+        read_fault::budget = -1;
+        Close(c.tableName);
+        closeResult_ = mapping_->GetLastCloseResult();
+        break;
     }
+    read_fault::budget = -1;
     setrlimit(RLIMIT_FSIZE, &before);
     return result;
   }
@@ -282,8 +337,12 @@ TEST_P(BadFileTest, LeavesNothingLostAndNothingWrittenElsewhere) {
   c.plant(directory_);
   StoreAll(c.stored);
   const HRESULT result = RunStep(c);
-  if (c.step == Step::kRead) {
+  if (c.step == Step::kRead || c.step == Step::kReadThenClose) {
     EXPECT_EQ(c.readFails, result != 0) << "result " << result;
+  }
+  // A close after a failed read writes nothing and reports the read's failure.
+  if (c.step == Step::kReadThenClose) {
+    EXPECT_EQ(c.readFails ? result : S_OK, closeResult_);
   }
   std::vector<std::string> held;
   for (const Record& record : c.held) held.push_back(record.source);
@@ -292,7 +351,8 @@ TEST_P(BadFileTest, LeavesNothingLostAndNothingWrittenElsewhere) {
   EXPECT_EQ(c.tree, Tree());
   for (const auto& file : c.contents) EXPECT_EQ(file.second, ReadFile(file.first)) << file.first;
   // The table file, whatever was planted there before, is never a link after a write.
-  if (c.step != Step::kRead && std::filesystem::is_regular_file(PathOf("t/table.txt"))) {
+  if ((c.step == Step::kClose || c.step == Step::kClosePerElement) &&
+      std::filesystem::is_regular_file(PathOf("t/table.txt"))) {
     EXPECT_FALSE(std::filesystem::is_symlink(PathOf("t/table.txt")));
   }
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of the table file's recovery name: the reader moves the file there instead of deleting
-// it, reads it when no table file is left, and a completed write removes it; and the result
-// rule of CreateVersioningTable. Each is one row of a table: the files found, the steps of the
+// it, reads it when no table file is left (its exchange is gone), and a completed close removes
+// the recovery files of the names its exchange read; and the result rule of
+// CreateVersioningTable. Each is one row of a table: the files found, the steps of the
 // exchange, and the table and the directory left.
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ using versioning_testing::LineOf;
 using versioning_testing::Record;
 using versioning_testing::VersioningTableTest;
 
-enum class Step { kRead, kClose, kClosePerElement };
+// kCloseOther closes the name "other"; kDeleteAll deletes every element record held.
+enum class Step { kRead, kClose, kClosePerElement, kCloseOther, kDeleteAll };
 
 struct RecoveryCase {
   const char* name;
@@ -60,14 +62,29 @@ std::vector<RecoveryCase> Cases() {
        {Step::kRead},
        {{"S", "D2", "T2"}},
        {{"table.txt.recovery", kNew}}},
-      {"CloseRemovesTheRecoveryFile",
+      // A close removes the recovery files of the names its exchange read, and only those: one
+      // that it did not read stays (and the newer table file wins at the next read).
+      {"CloseKeepsTheRecoveryFileOfANameItDidNotRead",
        {{"table.txt.recovery", kOld}},
        {{"S", "D2", "T2"}},
        "table",
        {Step::kClose},
        {{"S", "D2", "T2"}},
-       {{"table.txt", kNew}}},
-      {"CloseWithoutRecordsRemovesItToo", {{"table.txt.recovery", kOld}}, {}, "table", {Step::kClose}, {}, {}},
+       {{"table.txt", kNew}, {"table.txt.recovery", kOld}}},
+      {"CloseWithoutRecordsKeepsItToo",
+       {{"table.txt.recovery", kOld}},
+       {},
+       "table",
+       {Step::kClose},
+       {},
+       {{"table.txt.recovery", kOld}}},
+      {"ReadThenCloseWithoutRecordsLeavesNoFile",
+       {{"table.txt.recovery", kOld}},
+       {},
+       "table",
+       {Step::kRead, Step::kDeleteAll, Step::kClose},
+       {},
+       {}},
       {"ReadThenCloseLeavesOnlyTheNewTable",
        {{"table.txt", kOld}},
        {},
@@ -75,20 +92,28 @@ std::vector<RecoveryCase> Cases() {
        {Step::kRead, Step::kClose},
        {{"S", "D1", "T1"}},
        {{"table.txt", kOld}}},
-      {"PerElementCloseRemovesTheNamesRecoveryFile",
-       {{"table.txt.recovery", kOld}},
-       {{"S", "D2", "T2"}},
+      {"PerElementCloseRemovesTheRecoveryFileOfTheNameRead",
+       {{"table.txt", kOld}},
+       {},
        "table",
-       {Step::kClosePerElement},
-       {{"S", "D2", "T2"}},
-       {{"tableS.txt", kNew}}},
-      {"PerElementCloseRemovesEachElementFilesRecoveryFile",
+       {Step::kRead, Step::kClosePerElement},
+       {{"S", "D1", "T1"}},
+       {{"tableS.txt", kOld}}},
+      {"PerElementCloseKeepsAnElementFilesRecoveryFileItDidNotRead",
        {{"tableS.txt.recovery", kOld}},
        {{"S", "D2", "T2"}},
        "table",
        {Step::kClosePerElement},
        {{"S", "D2", "T2"}},
-       {{"tableS.txt", kNew}}},
+       {{"tableS.txt", kNew}, {"tableS.txt.recovery", kOld}}},
+      // The exchange read N and wrote M: N's table is in M now, and N's recovery file goes.
+      {"CloseOfAnotherNameRemovesTheRecoveryFileOfTheNameRead",
+       {{"table.txt", kOld}},
+       {},
+       "table",
+       {Step::kRead, Step::kCloseOther},
+       {{"S", "D1", "T1"}},
+       {{"other.txt", kOld}}},
       {"ReadingAPerElementFileMovesItAside",
        {{"tableS.txt", kOld}},
        {},
@@ -115,8 +140,14 @@ TEST_P(RecoveryTest, OldTableOrNewOneWholeAndNoFileLeftOver) {
   for (Step step : c.steps) {
     if (step == Step::kRead) {
       EXPECT_EQ(0, Read(c.tableName));
+    } else if (step == Step::kDeleteAll) {
+      for (const std::string& id : SourceIds()) {
+        ORVUnicodeString source(id.c_str());
+        mapping_->DeleteElementFromTable("", source);
+      }
     } else {
-      Close(c.tableName, step == Step::kClosePerElement ? 1 : 0);
+      Close(step == Step::kCloseOther ? "other" : c.tableName, step == Step::kClosePerElement ? 1 : 0);
+      EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
     }
   }
   std::vector<std::string> held;

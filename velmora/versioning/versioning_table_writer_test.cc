@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -66,13 +67,20 @@ TEST_F(VersioningTableTest, ReadingThenWritingGivesTheSameBytes) {
   EXPECT_EQ(bytes, ReadFile("table.txt"));
 }
 
-TEST_F(VersioningTableTest, CloseReplacesAnOlderFileAndLeavesNoTemporaryFile) {
+// A temporary file of an exchange that died goes with the next close of its table; a file that
+// only looks like one, and no exchange made, stays.
+TEST_F(VersioningTableTest, CloseReplacesAnOlderFileAndRemovesTheTemporariesOfDeadExchanges) {
   WriteFile("table.txt", "old    D    T\n");
-  WriteFile("table.txt.tmp", "left over by an interrupted write\n");
+  WriteFile("table.txt.0123456789abcdef00000001.tmp", "left over by an interrupted write\n");
+  WriteFile("velmora-" + std::string(32, 'a') + ".0123456789abcdef00000002.tmp", "not this table's\n");
+  WriteFile("table.txt.tmp", "somebody's own file\n");
   Store({"S", "D", "T"});
   Close("table");
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
   EXPECT_EQ(LineOf({"S", "D", "T"}), ReadFile("table.txt"));
-  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
+  EXPECT_EQ((std::vector<std::string>{"table.txt", "table.txt.tmp",
+                                      "velmora-" + std::string(32, 'a') + ".0123456789abcdef00000002.tmp"}),
+            Tree());
 }
 
 TEST_F(VersioningTableTest, WhateverHoldsATemporaryNameIsPassedOverNeverOpened) {
@@ -137,7 +145,18 @@ TEST_F(VersioningTableTest, SourceIdThatIsNotAPlainNameGetsNoFileOfItsOwn) {
   const std::string inner = directory_ + "/inner";
   ASSERT_TRUE(std::filesystem::create_directories(inner + "/a"));
   ASSERT_TRUE(versioning_testing::SetEnvironment("ORVTemp", inner.c_str()));
-  const char* const hostile[] = {"../x", "a/b", "a\\b", "", "/x", "a/../../y", "../..", "./"};
+  const char* const hostile[] = {
+    "../x",
+    "a/b",
+    "",
+    "/x",
+    "a/../../y",
+    "../..",
+    "./",
+#if defined(_WIN32)
+    "a\\b",
+#endif
+  };
   for (const char* sourceId : hostile) {
     SCOPED_TRACE(std::string("source id '") + sourceId + "'");
     mapping_ = ORVMOVRVersioningMapping::CreateInstance();
@@ -147,6 +166,21 @@ TEST_F(VersioningTableTest, SourceIdThatIsNotAPlainNameGetsNoFileOfItsOwn) {
     EXPECT_EQ(LineOf({"ok", "D", "T-ok"}), ReadFile("inner/ok.txt"));
     ASSERT_TRUE(std::filesystem::remove(inner + "/ok.txt"));
   }
+}
+
+// On Windows "\\" separates the parts of a path and a source id holding it gets no file; elsewhere
+// it is a character of a file name like any other, and the record gets its file.
+TEST_F(VersioningTableTest, BackslashInASourceIdIsAPlainCharacterOutsideWindows) {
+  StoreAll({{"a\\b", "D", "T"}});
+  Close("table", 1);
+#if defined(_WIN32)
+  EXPECT_EQ(EINVAL, mapping_->GetLastCloseResult());
+  EXPECT_TRUE(Tree().empty());
+#else
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  EXPECT_EQ((std::vector<std::string>{"tablea\\b.txt"}), Tree());
+  EXPECT_EQ(LineOf({"a\\b", "D", "T"}), ReadFile("tablea\\b.txt"));
+#endif
 }
 
 // Per-element file names (name + source id + ".txt") that Windows routes to a device or to a

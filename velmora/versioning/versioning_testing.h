@@ -29,6 +29,9 @@ struct Record {
 
 using scratch_testing::SetEnvironment;
 
+// The lock file that the exchanges of a directory's tables share.
+constexpr char kLockFileName[] = "velmora.lock";
+
 class VersioningTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,11 +64,13 @@ class VersioningTableTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  // Every file and directory below root (the table directory by default), relative to it, sorted.
+  // Every file and directory below root (the table directory by default), relative to it, sorted;
+  // the directories' lock files ("velmora.lock", which stay once made) are left out.
   std::vector<std::string> Tree(const std::string& root = "") const {
     const std::filesystem::path base = root.empty() ? std::filesystem::path(directory_) : std::filesystem::path(root);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(base)) {
+      if (entry.path().filename() == kLockFileName) continue;
       // Lexically: a link is listed by its own name, never by where it leads.
       names.push_back(entry.path().lexically_relative(base).generic_string());
     }

@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: Apache-2.0
+// The module's own durable file operations, straight over the operating system (POSIX or
+// Win32): files read only when they are regular files of one name reached without a link, new
+// files created exclusively, flushed to the disk and renamed into place, folders listed and
+// flushed, and advisory locks that the system drops when their process dies. Every operation
+// answers 0 on success and otherwise the failure as an errno value, the one Linux gives for the
+// same situation on every system (ENOENT, EEXIST, ELOOP, ENOSPC, EROFS, ...).
+//
+// Paths are narrow texts, UTF-8 on Windows, handed to the system as they are; on Windows they
+// reach past 260 characters, and "\\?\" paths are taken with "/" and "\" alike after the prefix.
+#ifndef VELMORA_DURABLE_FILES_DURABLE_FILES_H_
+#define VELMORA_DURABLE_FILES_DURABLE_FILES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace durable_files {
+
+// A file open for reading.
+class ReadableFile {
+ public:
+  ReadableFile() = default;
+  ~ReadableFile() { Close(); }
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+
+  // Opens path for reading, without blocking and without following a link at its last part.
+  // Only a regular file that has this one name is read: a link at path gives ELOOP (on Windows
+  // any reparse point), a file with other names too (hard links) EMLINK, a folder EISDIR,
+  // anything else that is not a regular file EINVAL. Nothing is opened on failure.
+  int Open(const std::string& path);
+  bool IsOpen() const { return handle_ != kNone; }
+  // The file's size in bytes when it was opened.
+  std::uint64_t Size() const { return size_; }
+  // Reads up to size bytes into buffer; got is the count read, 0 at the end of the file. A read
+  // the system fails answers its failure, never the end of the file.
+  int Read(char* buffer, std::size_t size, std::size_t& got);
+  void Close();
+
+ private:
+  static constexpr std::intptr_t kNone = -1;
+  std::intptr_t handle_ = kNone;
+  std::uint64_t size_ = 0;
+};
+
+// A new file open for writing.
+class NewFile {
+ public:
+  NewFile() = default;
+  // A file still open is closed (not flushed).
+  ~NewFile() { Close(); }
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  // Creates path and opens it for writing. Exclusive: anything at path already (a file, a
+  // folder, a link, even one that leads nowhere) gives EEXIST and is never opened nor followed.
+  int Create(const std::string& path);
+  bool IsOpen() const { return handle_ != kNone; }
+  // Writes size bytes, all of them or the failure.
+  int Write(const char* data, std::size_t size);
+  // Puts what was written on the disk, so that it survives a system crash.
+  int Sync();
+  // Closes the file; the failure of a write that the system reports only now.
+  int Close();
+
+ private:
+  static constexpr std::intptr_t kNone = -1;
+  std::intptr_t handle_ = kNone;
+};
+
+// Renames from to to, replacing to when it exists, in one step: a reader of to finds the old
+// file or the new one. On Windows the new name is given whole (never resolved against the
+// current directory), and a rename that another program's open handle blocks (a virus scanner,
+// an indexer) is tried again for about a second.
+int RenameReplacing(const std::string& from, const std::string& to);
+
+// Deletes the file at path (never a folder; a link goes, never what it leads to). Retried on
+// Windows as a rename is.
+int RemoveFile(const std::string& path);
+
+// Puts on the disk the count closed files at paths, together: where the system can flush a
+// whole file system at once, one call per file system does it.
+int SyncFiles(const std::vector<std::string>& paths);
+
+// Puts on the disk the entries of folder ("" for the current one): the names created, renamed
+// or removed in it.
+int SyncFolder(const std::string& folder);
+
+// The names of the entries of folder ("" for the current one), "." and ".." left out.
+int ListFolder(const std::string& folder, std::vector<std::string>& names);
+
+// 64 bits that nobody can predict, from the system's random source.
+std::uint64_t UnpredictableNumber();
+
+// An advisory lock file: exclusive locks of single bytes of it, each taken by one open lock file
+// at a time, whether the other is open in this process or in another. The system drops the locks
+// of a process that ends, however it ends, so no lock outlives its owner. The file's bytes are
+// never read nor written; offsets run from 0 to kLargestOffset.
+class LockFile {
+ public:
+  static constexpr std::uint64_t kLargestOffset = (std::uint64_t{1} << 62) - 1;
+
+  LockFile() = default;
+  // Closing drops every lock held.
+  ~LockFile() { Close(); }
+  LockFile(const LockFile&) = delete;
+  LockFile& operator=(const LockFile&) = delete;
+
+  // Opens the lock file at path, creating it when there is none; a link at path is never
+  // followed (ELOOP), and anything but a regular file is refused (EINVAL, EISDIR).
+  int Open(const std::string& path);
+  bool IsOpen() const { return handle_ != kNone; }
+  // Takes the lock of the byte at offset without waiting: 0, held from now on; EBUSY when
+  // another open lock file holds it; else the failure. The caller never takes a lock that it
+  // holds already (systems differ in what that does).
+  int TryLock(std::uint64_t offset);
+  void Unlock(std::uint64_t offset);
+  void Close();
+
+ private:
+  static constexpr std::intptr_t kNone = -1;
+  std::intptr_t handle_ = kNone;
+};
+
+}  // namespace durable_files
+}  // namespace velmora
+
+#endif  // VELMORA_DURABLE_FILES_DURABLE_FILES_H_

@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: Apache-2.0
+// Tests of the durable file operations: what a read refuses to open, what an exclusive create
+// refuses, renames that replace, folder listings, and locks that exclude other open lock files,
+// in this process and in another, until their holder ends.
+#include "velmora/durable_files/durable_files.h"
+
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "velmora/testing/scratch_testing.h"
+
+namespace {
+
+using velmora::durable_files::ListFolder;
+using velmora::durable_files::LockFile;
+using velmora::durable_files::NewFile;
+using velmora::durable_files::ReadableFile;
+using velmora::durable_files::RemoveFile;
+using velmora::durable_files::RenameReplacing;
+
+class DurableFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = scratch_testing::MakeTemporaryDirectory("velmora-durable");
+    ASSERT_FALSE(directory_.empty());
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+  }
+  std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(PathOf(name), std::ios::binary) << bytes;
+  }
+  std::string Contents(const std::string& name) const {
+    std::ifstream in(PathOf(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  // Reads the whole file at name through ReadableFile, in small pieces.
+  int ReadAll(const std::string& name, std::string& bytes) const {
+    ReadableFile file;
+    const int opened = file.Open(PathOf(name));
+    if (opened != 0) return opened;
+    char piece[7];
+    for (;;) {
+      std::size_t got = 0;
+      const int read = file.Read(piece, sizeof(piece), got);
+      if (read != 0) return read;
+      if (got == 0) return 0;
+      bytes.append(piece, got);
+    }
+  }
+
+  std::string directory_;
+};
+
+TEST_F(DurableFilesTest, ReadsARegularFileWholeAndTellsItsSize) {
+  Write("t.txt", "line one\nline two\n");
+  ReadableFile file;
+  ASSERT_EQ(0, file.Open(PathOf("t.txt")));
+  EXPECT_EQ(18u, file.Size());
+  file.Close();
+  std::string bytes;
+  EXPECT_EQ(0, ReadAll("t.txt", bytes));
+  EXPECT_EQ("line one\nline two\n", bytes);
+}
+
+#if !defined(_WIN32)
+// Each planted entry is refused with its own result and left as it is.
+TEST_F(DurableFilesTest, ReadRefusesWhatIsNotAPlainFileOfOneName) {
+  Write("outside.txt", "secret\n");
+  struct Case {
+    const char* name;
+    void (*plant)(const std::string& directory);
+    int expected;
+  };
+  const Case cases[] = {
+      {"missing", [](const std::string&) {}, ENOENT},
+      {"link", [](const std::string& d) { std::filesystem::create_symlink(d + "/outside.txt", d + "/link"); }, ELOOP},
+      {"hardlink", [](const std::string& d) { std::filesystem::create_hard_link(d + "/outside.txt", d + "/hardlink"); },
+       EMLINK},
+      {"folder", [](const std::string& d) { std::filesystem::create_directory(d + "/folder"); }, EISDIR},
+      {"fifo", [](const std::string& d) { mkfifo((d + "/fifo").c_str(), 0600); }, EINVAL},
+  };
+  for (const Case& c : cases) {
+    c.plant(directory_);
+    std::string bytes;
+    EXPECT_EQ(c.expected, ReadAll(c.name, bytes)) << c.name;
+    EXPECT_EQ("", bytes) << c.name;
+  }
+  EXPECT_EQ("secret\n", Contents("outside.txt"));
+}
+
+TEST_F(DurableFilesTest, CreateIsExclusiveAndNeverFollowsALink) {
+  Write("taken", "old\n");
+  std::filesystem::create_symlink(PathOf("nowhere"), PathOf("dangling"));
+  NewFile file;
+  EXPECT_EQ(EEXIST, file.Create(PathOf("taken")));
+  EXPECT_EQ(EEXIST, file.Create(PathOf("dangling")));
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ("old\n", Contents("taken"));
+  EXPECT_FALSE(std::filesystem::exists(PathOf("nowhere")));
+}
+#endif
+
+TEST_F(DurableFilesTest, WrittenFileRenamedOverAnOlderOne) {
+  Write("final", "old\n");
+  NewFile file;
+  ASSERT_EQ(0, file.Create(PathOf("new")));
+  ASSERT_EQ(0, file.Write("new\n", 4));
+  ASSERT_EQ(0, file.Sync());
+  ASSERT_EQ(0, file.Close());
+  ASSERT_EQ(0, RenameReplacing(PathOf("new"), PathOf("final")));
+  EXPECT_EQ("new\n", Contents("final"));
+  std::vector<std::string> names;
+  ASSERT_EQ(0, ListFolder(directory_, names));
+  EXPECT_EQ(std::vector<std::string>{"final"}, names);
+  EXPECT_EQ(0, RemoveFile(PathOf("final")));
+  EXPECT_EQ(ENOENT, RemoveFile(PathOf("final")));
+  EXPECT_EQ(ENOENT, RenameReplacing(PathOf("final"), PathOf("other")));
+}
+
+TEST_F(DurableFilesTest, LockExcludesAnotherOpenLockFileUntilUnlocked) {
+  LockFile first;
+  LockFile second;
+  ASSERT_EQ(0, first.Open(PathOf("l.lock")));
+  ASSERT_EQ(0, second.Open(PathOf("l.lock")));
+  ASSERT_EQ(0, first.TryLock(5));
+  EXPECT_EQ(EBUSY, second.TryLock(5));
+  EXPECT_EQ(0, second.TryLock(6)) << "a lock covers its own byte only";
+  EXPECT_EQ(0, second.TryLock(LockFile::kLargestOffset));
+  first.Unlock(5);
+  EXPECT_EQ(0, second.TryLock(5));
+  second.Close();
+  EXPECT_EQ(0, first.TryLock(5)) << "closing drops every lock";
+}
+
+#if !defined(_WIN32)
+TEST_F(DurableFilesTest, LockOfAProcessIsDroppedWhenItIsKilled) {
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    LockFile lock;
+    const char taken = lock.Open(PathOf("l.lock")) == 0 && lock.TryLock(1u << 20) == 0 ? 'y' : 'n';
+    if (write(ready[1], &taken, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char taken = 0;
+  ASSERT_EQ(1, read(ready[0], &taken, 1));
+  ASSERT_EQ('y', taken);
+  LockFile lock;
+  ASSERT_EQ(0, lock.Open(PathOf("l.lock")));
+  EXPECT_EQ(EBUSY, lock.TryLock(1u << 20));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(0, lock.TryLock(1u << 20));
+  close(ready[0]);
+  close(ready[1]);
+}
+
+TEST_F(DurableFilesTest, LockFileIsNeverOpenedThroughALink) {
+  Write("target", "");
+  std::filesystem::create_symlink(PathOf("target"), PathOf("l.lock"));
+  LockFile lock;
+  EXPECT_EQ(ELOOP, lock.Open(PathOf("l.lock")));
+}
+#endif
+
+}  // namespace

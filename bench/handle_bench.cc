@@ -3,6 +3,10 @@
 // gives each ratio:
 //   HandleCopy   copy an interface handle (I_var from I_var) and drop the copy, beside a
 //                std::shared_ptr copy of an object of the same size;
+//   HandleCopyOfTie  the same copy of a handle that holds a tie, as converters' effectivity
+//                handles do (copy, the query of the interface, destroy), beside a
+//                std::dynamic_pointer_cast of a std::shared_ptr from its base to the class of the
+//                object (the cast and the atomic count);
 //   HandleMove   move a handle into a new one and back, beside std::shared_ptr moves;
 //   MetaObject   an interface's MetaObject() once built, beside a function-local static;
 //   FailingQuery a QueryInterface for an interface the object does not answer, on 1 and 8
@@ -19,6 +23,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "velmora/effectivity/effectivity_element_ties.h"
 #include "velmora/interfaces/exchange_interfaces.h"
 #include "velmora/platform/runtime/object_model.h"
 
@@ -80,6 +85,41 @@ void BM_HandleCopy_StdSharedPtr(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HandleCopy_StdSharedPtr)->Name("HandleCopy/StdSharedPtr")->Threads(1);
+
+// A serial effectivity element behind the handle of its interface, which holds its tie; the
+// handle is the element's only owner.
+void BM_HandleCopyOfTie_Velmora(benchmark::State& state) {
+  auto* element = new ORVExchangeSerialEffectivityElement(1, "serials");
+  const ORVIExchangeEffectivityElement_var source(element);
+  element->Release();
+  if (!source || source.GetPointer() == static_cast<ORVBaseUnknown*>(element)) {
+    return state.SkipWithError("the handle holds no tie");
+  }
+  for (auto _ : state) {
+    ORVIExchangeEffectivityElement_var copy(source);
+    benchmark::DoNotOptimize(copy.GetPointer());
+  }
+}
+BENCHMARK(BM_HandleCopyOfTie_Velmora)->Name("HandleCopyOfTie/Velmora")->Threads(1);
+
+// A base and an interface-like class of two levels above the object, as the tie has.
+struct CastBase {
+  virtual ~CastBase() = default;
+  void* words[1] = {nullptr};
+};
+struct CastInterface : CastBase {};
+struct CastObject final : CastInterface {
+  void* more[1] = {nullptr};
+};
+
+void BM_HandleCopyOfTie_StdDynamicPointerCast(benchmark::State& state) {
+  const std::shared_ptr<CastBase> source = std::make_shared<CastObject>();
+  for (auto _ : state) {
+    std::shared_ptr<CastInterface> copy = std::dynamic_pointer_cast<CastInterface>(source);
+    benchmark::DoNotOptimize(copy.get());
+  }
+}
+BENCHMARK(BM_HandleCopyOfTie_StdDynamicPointerCast)->Name("HandleCopyOfTie/StdDynamicPointerCast")->Threads(1);
 
 void BM_HandleMove_Velmora(benchmark::State& state) {
   ORVIExchangeReport_var held(BoundReport());

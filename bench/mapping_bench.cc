@@ -10,8 +10,9 @@
 //
 // Works (N = 10^4 .. 10^7; identifiers and probe orders built before timing):
 // - MappingStoreLocate, MappingStoreLocateShuffled: an empty container stores N identifiers,
-//   then locates each, in the order stored or shuffled. The teardown is not timed. The counter
-//   bytes_per_record is the heap the filled container holds, per record.
+//   then locates each, in the order stored or shuffled, then is destroyed: the teardown is timed,
+//   as every exchange pays it. The counter bytes_per_record is the heap the filled container
+//   holds, per record.
 // - MappingLocate, MappingLocateShuffled: locating alone, in a container filled beforehand.
 #include <absl/container/flat_hash_map.h>
 #include <absl/strings/string_view.h>
@@ -141,11 +142,13 @@ void StoreLocate(benchmark::State& state, bool shuffled) {
     auto* mapping = new Mapping;
     StoreAll(*mapping, ids);
     LocateAll(*mapping, ids, order);
-    state.PauseTiming();
-    if (!measured) bench_support::ReportBytesPerRecord(state, heapBefore);
-    measured = true;
+    if (!measured) {
+      state.PauseTiming();
+      bench_support::ReportBytesPerRecord(state, heapBefore);
+      measured = true;
+      state.ResumeTiming();
+    }
     delete mapping;
-    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }

@@ -1,15 +1,25 @@
 // SPDX-License-Identifier: Apache-2.0
 // The versioning table file: loading n records from it and saving n records to it, beside the
-// C library doing the same reading or writing alone (fgets; fputs, and fputs with the flush to
-// disk and the rename that make a save safe) and beside a reader that splits each line and
-// places it into two standard or Swiss maps. Every implementation reads or writes the same
-// bytes in the same temporary directory.
+// C library doing the same reading or writing (fgets; fputs, and fputs with the flush to disk,
+// the rename and the folder's flush that make a save safe) and beside a reader that splits
+// each line and places it into two standard or Swiss maps. Every implementation reads or writes
+// the same bytes in the same temporary directory, and does the same work: each load starts from
+// an empty table, sized from the file as the library's reader sizes its own, and makes one
+// allocation per record; each save formats its lines while timed. The teardown of a loaded
+// table is not timed.
+//
+// Each work runs with 22-character source ids (Work/Impl/N, N = 10^4 .. 10^6) and with the
+// identifiers converters store (Work/UuidToGlobalId/Impl/N, Work/StepToGlobalId/Impl/N,
+// N = 10^3 .. 10^6).
 #include <benchmark/benchmark.h>
 
 #if !defined(_WIN32)
 #include <unistd.h>
 #endif
 
+#include <fcntl.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -24,6 +34,7 @@
 namespace {
 
 using versioning_bench::AbslTable;
+using versioning_bench::IdForm;
 using versioning_bench::Records;
 using versioning_bench::StdTable;
 
@@ -111,8 +122,8 @@ class LoadFile {
 
 std::size_t CountOf(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
 
-void LoadVelmora(benchmark::State& state) {
-  const Records records(CountOf(state));
+void LoadVelmora(benchmark::State& state, IdForm form) {
+  const Records records(CountOf(state), form);
   TableDirectory directory;
   const LoadFile file(directory, records);
   if (!directory.ok() || !file.ok()) return state.SkipWithError("no table file");
@@ -120,18 +131,19 @@ void LoadVelmora(benchmark::State& state) {
   ORVUnicodeString exchangeType("MOVR_DSP_IFC");
   for (auto _ : state) {
     state.PauseTiming();
+    ORVMOVRVersioningMapping::DeleteInstance();
     ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
     const bool restored = file.Restore();
     state.ResumeTiming();
     if (!restored) return state.SkipWithError("table file not restored");
-    benchmark::DoNotOptimize(mapping->CreateVersioningTable(name, exchangeType));
+    if (mapping->CreateVersioningTable(name, exchangeType) != S_OK) return state.SkipWithError("table not loaded");
   }
   ORVMOVRVersioningMapping::DeleteInstance();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void LoadFgetsAlone(benchmark::State& state) {
-  const Records records(CountOf(state));
+void LoadFgetsAlone(benchmark::State& state, IdForm form) {
+  const Records records(CountOf(state), form);
   TableDirectory directory;
   const LoadFile file(directory, records);
   if (!directory.ok() || !file.ok() || !file.Restore()) return state.SkipWithError("no table file");
@@ -154,13 +166,19 @@ void PlaceLine(Table& table, std::string_view line) {
   if (first == std::string_view::npos) return;
   const std::size_t second = line.find("    ", first + 4);
   if (second == std::string_view::npos) return;
-  table.Place(std::string(line.substr(0, first)), std::string(line.substr(first + 4, second - first - 4)),
-              std::string(line.substr(second + 4)));
+  table.Place(line.substr(0, first), line.substr(first + 4, second - first - 4), line.substr(second + 4));
+}
+
+// The lines read before the table is sized, and the records a file of fileBytes holds when its
+// lines are as long as those: the library's reader sizes its indexes the same way.
+constexpr std::size_t kSampleLines = 256;
+std::size_t EstimatedRecords(std::uintmax_t fileBytes, std::size_t lines, std::size_t bytes) {
+  return bytes == 0 ? 0 : static_cast<std::size_t>(fileBytes / bytes * lines + fileBytes % bytes * lines / bytes);
 }
 
 template <class Table>
-void LoadFgetsSplitMaps(benchmark::State& state) {
-  const Records records(CountOf(state));
+void LoadFgetsSplitMaps(benchmark::State& state, IdForm form) {
+  const Records records(CountOf(state), form);
   TableDirectory directory;
   const LoadFile file(directory, records);
   if (!directory.ok() || !file.ok() || !file.Restore()) return state.SkipWithError("no table file");
@@ -171,17 +189,26 @@ void LoadFgetsSplitMaps(benchmark::State& state) {
     delete table;
     table = new Table;
     state.ResumeTiming();
+    std::error_code unknown;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(file.path(), unknown);
     std::FILE* stream = std::fopen(file.path().c_str(), "rb");
     if (stream == nullptr) return state.SkipWithError("cannot open");
-    while (std::fgets(line, kLineBuffer, stream) != nullptr) PlaceLine(*table, line);
+    std::size_t lines = 0;
+    std::size_t bytes = 0;
+    while (std::fgets(line, kLineBuffer, stream) != nullptr) {
+      const std::string_view text(line);
+      bytes += text.size();
+      if (++lines == kSampleLines && !unknown) table->Reserve(EstimatedRecords(fileBytes, lines, bytes));
+      PlaceLine(*table, text);
+    }
     std::fclose(stream);
   }
   delete table;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void SaveVelmora(benchmark::State& state) {
-  const Records records(CountOf(state));
+void SaveVelmora(benchmark::State& state, IdForm form) {
+  const Records records(CountOf(state), form);
   TableDirectory directory;
   if (!directory.ok()) return state.SkipWithError("no temporary directory");
   ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
@@ -194,54 +221,77 @@ void SaveVelmora(benchmark::State& state) {
     for (auto _ : state) mapping->CloseVersioningTable(name, 0);
   }
   ORVMOVRVersioningMapping::DeleteInstance();
+  if (!std::filesystem::exists(directory.PathOf("save.txt"))) state.SkipWithError("no table file written");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The C library's floor: the same lines, built beforehand, written with fputs; with safe set,
-// written under a temporary name, flushed to disk and renamed into place as a safe save must.
-void SaveFputs(benchmark::State& state, bool safe) {
-  const Records records(CountOf(state));
+#if !defined(_WIN32)
+// Puts the directory's entries on the disk; false when it cannot.
+bool SyncDirectory(const std::string& path) {
+  const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+  if (folder < 0) return false;
+  const bool synced = fsync(folder) == 0;
+  close(folder);
+  return synced;
+}
+#endif
+
+// The C library writing the same lines, each formatted from the record's texts as it goes;
+// with safe set, under a new temporary name, flushed to disk, renamed into place and the
+// folder's new entry flushed too, as a safe save must.
+void SaveFputs(benchmark::State& state, IdForm form, bool safe) {
+  const Records records(CountOf(state), form);
   TableDirectory directory;
   if (!directory.ok()) return state.SkipWithError("no temporary directory");
-  std::vector<std::string> lines;
-  for (std::size_t i = 0; i < records.size(); ++i) lines.push_back(records.Line(i));
+  const std::string folder = directory.PathOf("");
   const std::string path = directory.PathOf("save.txt");
   const std::string written = safe ? path + ".tmp" : path;
+  std::string line;
   for (auto _ : state) {
-    std::FILE* stream = std::fopen(written.c_str(), "wb");
+    std::FILE* stream = std::fopen(written.c_str(), safe ? "wbx" : "wb");
     if (stream == nullptr) return state.SkipWithError("cannot open");
-    for (const std::string& line : lines) std::fputs(line.c_str(), stream);
-#if !defined(_WIN32)
-    if (safe) {
-      std::fflush(stream);
-      fsync(fileno(stream));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      line.assign(records.sources[i]).append("    ").append(records.dates[i]).append("    ");
+      line.append(records.targets[i]).push_back('\n');
+      std::fputs(line.c_str(), stream);
     }
+    bool done = std::fflush(stream) == 0;
+#if !defined(_WIN32)
+    if (safe) done = fsync(fileno(stream)) == 0 && done;
 #endif
-    std::fclose(stream);
-    if (safe) std::rename(written.c_str(), path.c_str());
+    done = std::fclose(stream) == 0 && done;
+    if (safe) {
+      done = std::rename(written.c_str(), path.c_str()) == 0 && done;
+#if !defined(_WIN32)
+      done = SyncDirectory(folder) && done;
+#endif
+    }
+    if (!done) return state.SkipWithError("not written");
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Every work of one id form: Work + suffix + "/" + Impl.
+void RegisterForm(IdForm form, const std::string& suffix, void (*sizes)(benchmark::internal::Benchmark*)) {
+  const auto add = [&](const std::string& work, const char* impl, auto function, auto... arguments) {
+    benchmark::RegisterBenchmark((work + suffix + "/" + impl).c_str(), function, form, arguments...)
+        ->Apply(sizes)
+        ->Unit(benchmark::kMillisecond);
+  };
+  add("VersioningLoad", "Velmora", LoadVelmora);
+  add("VersioningLoad", "FgetsAlone", LoadFgetsAlone);
+  add("VersioningLoad", "FgetsSplitStdMaps", LoadFgetsSplitMaps<StdTable>);
+  add("VersioningLoad", "FgetsSplitAbslMaps", LoadFgetsSplitMaps<AbslTable>);
+  add("VersioningSave", "Velmora", SaveVelmora);
+  add("VersioningSave", "Fputs", SaveFputs, false);
+  add("VersioningSave", "FputsFsyncRename", SaveFputs, true);
+}
+
 const bool registered = [] {
-  using versioning_bench::TableSizes;
-  benchmark::RegisterBenchmark("VersioningLoad/Velmora", LoadVelmora)->Apply(TableSizes)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("VersioningLoad/FgetsAlone", LoadFgetsAlone)
-      ->Apply(TableSizes)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("VersioningLoad/FgetsSplitStdMaps", LoadFgetsSplitMaps<StdTable>)
-      ->Apply(TableSizes)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("VersioningLoad/FgetsSplitAbslMaps", LoadFgetsSplitMaps<AbslTable>)
-      ->Apply(TableSizes)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("VersioningSave/Velmora", SaveVelmora)->Apply(TableSizes)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("VersioningSave/Fputs", SaveFputs, false)
-      ->Apply(TableSizes)
-      ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("VersioningSave/FputsFsyncRename", SaveFputs, true)
-      ->Apply(TableSizes)
-      ->Unit(benchmark::kMillisecond);
+  RegisterForm(IdForm::kGlobalIdSources, "", versioning_bench::TableSizes);
+  for (const versioning_bench::ConverterForm& converter : versioning_bench::kConverterForms) {
+    RegisterForm(converter.form, converter.suffix, versioning_bench::ConverterSizes);
+  }
   return true;
 }();
 

@@ -3,6 +3,11 @@
 // insertion order and shuffled, and storing them with the memory each record takes, beside the
 // same work on std::unordered_map and absl::flat_hash_map. The texts are built before timing
 // and are the same for every implementation.
+//
+// Each work runs with 22-character source ids and short targets (Work/Impl/N, N = 10^4 .. 10^6)
+// and with the identifiers converters store, 36-character UUID or "#1234" source ids and
+// 22-character GlobalId targets (Work/UuidToGlobalId/Impl/N and Work/StepToGlobalId/Impl/N,
+// N = 10^3 .. 10^6).
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -17,6 +22,7 @@ namespace {
 
 using bench_support::ProbeOrder;
 using versioning_bench::AbslTable;
+using versioning_bench::IdForm;
 using versioning_bench::Records;
 using versioning_bench::StdTable;
 
@@ -37,13 +43,8 @@ void StoreAll(Table& table, const Records& records) {
     table.Place(records.sources[i], records.dates[i], records.targets[i]);
 }
 
-// The source id a target map holds: std::unordered_map's points at the source key, the Swiss
-// one holds a copy.
-const std::string& SourceOf(const std::string* source) { return *source; }
-const std::string& SourceOf(const std::string& source) { return source; }
-
-void LocateVelmora(benchmark::State& state, Key key, bool shuffled) {
-  const Records records(CountOf(state));
+void LocateVelmora(benchmark::State& state, IdForm form, Key key, bool shuffled) {
+  const Records records(CountOf(state), form);
   const std::vector<std::size_t> order = ProbeOrder(records.size(), shuffled);
   ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
   StoreAll(*mapping, records);
@@ -65,8 +66,8 @@ void LocateVelmora(benchmark::State& state, Key key, bool shuffled) {
 // The baselines do what the two lookups do: copy out the other key and, by source, compare the
 // stored date with the current one.
 template <class Table>
-void LocateBaseline(benchmark::State& state, Key key, bool shuffled) {
-  const Records records(CountOf(state));
+void LocateBaseline(benchmark::State& state, IdForm form, Key key, bool shuffled) {
+  const Records records(CountOf(state), form);
   const std::vector<std::size_t> order = ProbeOrder(records.size(), shuffled);
   Table table;
   StoreAll(table, records);
@@ -77,13 +78,13 @@ void LocateBaseline(benchmark::State& state, Key key, bool shuffled) {
         const auto found = table.bySource.find(records.sources[i]);
         bool outdated = false;
         if (found != table.bySource.end()) {
-          out = found->second.target;
-          outdated = found->second.date < records.dates[i];
+          out.assign(found->second.Target());
+          outdated = found->second.Date() < records.dates[i];
         }
         benchmark::DoNotOptimize(outdated);
       } else {
         const auto found = table.byTarget.find(records.targets[i]);
-        if (found != table.byTarget.end()) out = SourceOf(found->second);
+        if (found != table.byTarget.end()) out.assign(found->second);
       }
       benchmark::DoNotOptimize(out);
     }
@@ -92,9 +93,9 @@ void LocateBaseline(benchmark::State& state, Key key, bool shuffled) {
 }
 
 // One iteration stores every record into an empty table; bytes_per_record gives the bytes the
-// table holds per record once it is full.
-void StoreVelmora(benchmark::State& state) {
-  const Records records(CountOf(state));
+// table holds per record once it is full. The teardown is not timed.
+void StoreVelmora(benchmark::State& state, IdForm form) {
+  const Records records(CountOf(state), form);
   for (auto _ : state) {
     const std::size_t before = bench_support::HeapInUse();
     ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
@@ -108,8 +109,8 @@ void StoreVelmora(benchmark::State& state) {
 }
 
 template <class Table>
-void StoreBaseline(benchmark::State& state) {
-  const Records records(CountOf(state));
+void StoreBaseline(benchmark::State& state, IdForm form) {
+  const Records records(CountOf(state), form);
   for (auto _ : state) {
     const std::size_t before = bench_support::HeapInUse();
     auto* table = new Table;
@@ -128,7 +129,8 @@ struct LocateWork {
   bool shuffled;
 };
 
-const bool registered = [] {
+// Every work of one id form, each implementation beside the others.
+void RegisterForm(IdForm form, const std::string& suffix, void (*sizes)(benchmark::internal::Benchmark*)) {
   const LocateWork works[] = {
       {"VersioningLocateSource", Key::kSource, false},
       {"VersioningLocateSourceShuffled", Key::kSource, true},
@@ -136,20 +138,27 @@ const bool registered = [] {
       {"VersioningLocateTargetShuffled", Key::kTarget, true},
   };
   for (const LocateWork& work : works) {
-    const std::string name = work.name;
-    benchmark::RegisterBenchmark((name + "/Velmora").c_str(), LocateVelmora, work.key, work.shuffled)
-        ->Apply(versioning_bench::TableSizes);
-    benchmark::RegisterBenchmark((name + "/StdUnorderedMap").c_str(), LocateBaseline<StdTable>, work.key, work.shuffled)
-        ->Apply(versioning_bench::TableSizes);
-    benchmark::RegisterBenchmark((name + "/AbslFlatHashMap").c_str(), LocateBaseline<AbslTable>, work.key,
+    const std::string name = work.name + suffix;
+    benchmark::RegisterBenchmark((name + "/Velmora").c_str(), LocateVelmora, form, work.key, work.shuffled)
+        ->Apply(sizes);
+    benchmark::RegisterBenchmark((name + "/StdUnorderedMap").c_str(), LocateBaseline<StdTable>, form, work.key,
                                  work.shuffled)
-        ->Apply(versioning_bench::TableSizes);
+        ->Apply(sizes);
+    benchmark::RegisterBenchmark((name + "/AbslFlatHashMap").c_str(), LocateBaseline<AbslTable>, form, work.key,
+                                 work.shuffled)
+        ->Apply(sizes);
   }
-  benchmark::RegisterBenchmark("VersioningStore/Velmora", StoreVelmora)->Apply(versioning_bench::TableSizes);
-  benchmark::RegisterBenchmark("VersioningStore/StdUnorderedMap", StoreBaseline<StdTable>)
-      ->Apply(versioning_bench::TableSizes);
-  benchmark::RegisterBenchmark("VersioningStore/AbslFlatHashMap", StoreBaseline<AbslTable>)
-      ->Apply(versioning_bench::TableSizes);
+  const std::string store = "VersioningStore" + suffix;
+  benchmark::RegisterBenchmark((store + "/Velmora").c_str(), StoreVelmora, form)->Apply(sizes);
+  benchmark::RegisterBenchmark((store + "/StdUnorderedMap").c_str(), StoreBaseline<StdTable>, form)->Apply(sizes);
+  benchmark::RegisterBenchmark((store + "/AbslFlatHashMap").c_str(), StoreBaseline<AbslTable>, form)->Apply(sizes);
+}
+
+const bool registered = [] {
+  RegisterForm(IdForm::kGlobalIdSources, "", versioning_bench::TableSizes);
+  for (const versioning_bench::ConverterForm& converter : versioning_bench::kConverterForms) {
+    RegisterForm(converter.form, converter.suffix, versioning_bench::ConverterSizes);
+  }
   return true;
 }();
 

@@ -1,47 +1,89 @@
 // SPDX-License-Identifier: Apache-2.0
-// What the versioning benchmarks share: the records' texts, built once before any timing, the
-// two tables of the standard and the Swiss baselines, and
-// the sizes every table benchmark runs at.
+// What the versioning benchmarks share: the records' texts, built once before any timing, in the
+// shapes of identifiers that exchanges give them; the two tables of the standard and the Swiss
+// baselines, which hold each record as the library does (its three texts in one allocation);
+// and the sizes every table benchmark runs at.
 #ifndef VELMORA_BENCH_VERSIONING_BENCH_DATA_H_
 #define VELMORA_BENCH_VERSIONING_BENCH_DATA_H_
 
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "velmora/platform/system/unicode_string.h"
 
 namespace versioning_bench {
 
-// The records of one benchmark, each text in the forms the implementations take: 22-character
-// source ids of the shape exchanged data gives them (a unique part and random characters of the
-// same alphabet), dates of 19 characters and short target ids.
+// The shapes of a record's identifiers.
+enum class IdForm {
+  // 22-character source ids of the GlobalId alphabet, short "#n" targets.
+  kGlobalIdSources,
+  // What converters store: 36-character UUID source ids, 22-character GlobalId targets.
+  kUuidSources,
+  // What converters of step files store: "#1234" source ids, 22-character GlobalId targets.
+  kStepSources,
+};
+
+// The GlobalId alphabet, 64 characters.
+inline constexpr char kGlobalIdAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
+
+// A 22-character GlobalId, unique for each i: random characters around five that spell i.
+inline std::string GlobalId(std::size_t i, std::mt19937_64& random) {
+  std::string id(22, '0');
+  for (std::size_t c = 0; c < 22; ++c) id[c] = kGlobalIdAlphabet[random() % 64];
+  std::size_t unique = i;
+  for (std::size_t c = 0; c < 5; ++c, unique /= 64) id[8 + c] = kGlobalIdAlphabet[unique % 64];
+  return id;
+}
+
+// A 36-character UUID in its usual text form, unique for each i (its first eight digits spell i).
+inline std::string Uuid(std::size_t i, std::mt19937_64& random) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string id(36, '-');
+  for (std::size_t c = 0; c < 36; ++c) {
+    if (c != 8 && c != 13 && c != 18 && c != 23) id[c] = kHex[random() % 16];
+  }
+  for (std::size_t c = 0, unique = i; c < 8; ++c, unique /= 16) id[7 - c] = kHex[unique % 16];
+  id[14] = '4';  // version 4
+  return id;
+}
+
+// The records of one benchmark, each text in the forms the implementations take; dates are the
+// 19 characters of ISO 8601 date and time.
 struct Records {
-  explicit Records(std::size_t count) {
-    static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
+  explicit Records(std::size_t count, IdForm form = IdForm::kGlobalIdSources) {
     std::mt19937_64 random(20240501);
     for (std::size_t i = 0; i < count; ++i) {
-      std::string source(22, '0');
-      std::size_t unique = i;
-      for (std::size_t c = 0; c < 5; ++c, unique /= 64) source[8 + c] = kAlphabet[unique % 64];
-      for (std::size_t c = 0; c < 22; ++c) {
-        if (c < 8 || c >= 13) source[c] = kAlphabet[random() % 64];
-      }
       char date[32];
       std::snprintf(date, sizeof(date), "2024-%02u-%02uT%02u:%02u:%02u", static_cast<unsigned>(i % 12 + 1),
                     static_cast<unsigned>(i % 28 + 1), static_cast<unsigned>(i % 24), static_cast<unsigned>(i % 60),
                     static_cast<unsigned>(i / 60 % 60));
-      sources.push_back(source);
       dates.emplace_back(date);
-      targets.push_back("#" + std::to_string(i + 1));
+      switch (form) {
+        case IdForm::kGlobalIdSources:
+          sources.push_back(GlobalId(i, random));
+          targets.push_back("#" + std::to_string(i + 1));
+          break;
+        case IdForm::kUuidSources:
+          sources.push_back(Uuid(i, random));
+          targets.push_back(GlobalId(i, random));
+          break;
+        case IdForm::kStepSources:
+          sources.push_back("#" + std::to_string(i + 1));
+          targets.push_back(GlobalId(i, random));
+          break;
+      }
     }
     for (std::size_t i = 0; i < count; ++i) {
       sourceTexts.emplace_back(sources[i].c_str());
@@ -58,59 +100,91 @@ struct Records {
   std::vector<ORVUnicodeString> sourceTexts, dateTexts, targetTexts;
 };
 
-// The table as the standard library would hold it, each text once: the source map owns the
-// records, the target map finds a record's source key by a view of its target.
-struct StdTable {
-  struct Entry {
-    std::string date;
-    std::string target;
-  };
-  std::unordered_map<std::string, Entry> bySource;
-  std::unordered_map<std::string_view, const std::string*> byTarget;
+// A record of the baselines: its three texts in one allocation, as the library's record keeps
+// them, so that a store makes the same one allocation per record. The texts stay where they are
+// when the record moves, so views of them can key the maps.
+class Record {
+ public:
+  Record(std::string_view source, std::string_view date, std::string_view target)
+      : text_(new char[source.size() + date.size() + target.size()]),
+        sourceLength_(static_cast<std::uint32_t>(source.size())),
+        dateLength_(static_cast<std::uint32_t>(date.size())),
+        targetLength_(static_cast<std::uint32_t>(target.size())) {
+    std::memcpy(text_.get(), source.data(), source.size());
+    std::memcpy(text_.get() + sourceLength_, date.data(), date.size());
+    std::memcpy(text_.get() + sourceLength_ + dateLength_, target.data(), target.size());
+  }
+  std::string_view Source() const { return std::string_view(text_.get(), sourceLength_); }
+  std::string_view Date() const { return std::string_view(text_.get() + sourceLength_, dateLength_); }
+  std::string_view Target() const { return std::string_view(text_.get() + sourceLength_ + dateLength_, targetLength_); }
+
+ private:
+  std::unique_ptr<char[]> text_;
+  std::uint32_t sourceLength_;
+  std::uint32_t dateLength_;
+  std::uint32_t targetLength_;
+};
+
+// The table over two maps of one kind: the source map owns the records, keyed by a view of
+// their source id; the target map gives a record's source id by a view of its target id.
+template <template <class...> class Map>
+struct BaselineTable {
+  Map<std::string_view, Record> bySource;
+  Map<std::string_view, std::string_view> byTarget;
+
+  // Room for count records, as the library's reader makes from the file's size.
+  void Reserve(std::size_t count) {
+    bySource.reserve(count);
+    byTarget.reserve(count);
+  }
 
   // Places a record as the versioning table does: it replaces any record with its source or
-  // its target.
-  void Place(std::string source, std::string date, std::string target) {
-    const auto sameTarget = byTarget.find(target);
-    if (sameTarget != byTarget.end() && *sameTarget->second != source) {
-      const std::string* other = sameTarget->second;
-      byTarget.erase(sameTarget);
-      bySource.erase(*other);
+  // its target. One search of each map when neither is taken.
+  void Place(std::string_view source, std::string_view date, std::string_view target) {
+    Record record(source, date, target);
+    auto placed = bySource.try_emplace(record.Source(), std::move(record));
+    if (!placed.second) {
+      // The key views the old record's text: the pair goes, and the new record takes its place.
+      byTarget.erase(placed.first->second.Target());
+      bySource.erase(placed.first);
+      placed = bySource.try_emplace(record.Source(), std::move(record));
     }
-    const auto placed = bySource.try_emplace(std::move(source));
-    if (!placed.second) byTarget.erase(placed.first->second.target);
-    placed.first->second = Entry{std::move(date), std::move(target)};
-    byTarget.insert_or_assign(placed.first->second.target, &placed.first->first);
+    const Record& stored = placed.first->second;
+    const auto targeted = byTarget.try_emplace(stored.Target(), stored.Source());
+    if (!targeted.second) {
+      const auto other = bySource.find(targeted.first->second);
+      byTarget.erase(targeted.first);
+      bySource.erase(other);
+      byTarget.try_emplace(stored.Target(), stored.Source());
+    }
   }
 };
 
-// The same table over Swiss tables, which move their elements: each map holds its own copies.
-struct AbslTable {
-  struct Entry {
-    std::string date;
-    std::string target;
-  };
-  absl::flat_hash_map<std::string, Entry> bySource;
-  absl::flat_hash_map<std::string, std::string> byTarget;
-
-  void Place(std::string source, std::string date, std::string target) {
-    const auto sameTarget = byTarget.find(target);
-    if (sameTarget != byTarget.end() && sameTarget->second != source) {
-      bySource.erase(sameTarget->second);
-      byTarget.erase(sameTarget);
-    }
-    const auto placed = bySource.try_emplace(source);
-    if (!placed.second) byTarget.erase(placed.first->second.target);
-    byTarget.insert_or_assign(target, std::move(source));
-    placed.first->second = Entry{std::move(date), std::move(target)};
-  }
-};
+template <class... Arguments>
+using StdUnorderedMap = std::unordered_map<Arguments...>;
+template <class... Arguments>
+using AbslFlatHashMap = absl::flat_hash_map<Arguments...>;
+using StdTable = BaselineTable<StdUnorderedMap>;
+using AbslTable = BaselineTable<AbslFlatHashMap>;
 
 // 10^4 to 10^6 records; 10^7 too when VELMORA_BENCH_LARGE is set, as such a run takes minutes.
 inline void TableSizes(benchmark::internal::Benchmark* benchmark) {
   for (int n = 10000; n <= 1000000; n *= 10) benchmark->Arg(n);
   if (std::getenv("VELMORA_BENCH_LARGE") != nullptr) benchmark->Arg(10000000);
 }
+
+// 10^3 to 10^6 records, for the identifiers converters store.
+inline void ConverterSizes(benchmark::internal::Benchmark* benchmark) {
+  for (int n = 1000; n <= 1000000; n *= 10) benchmark->Arg(n);
+}
+
+// The id forms with their own benchmarks beside the first one, and the suffix of their names.
+struct ConverterForm {
+  IdForm form;
+  const char* suffix;
+};
+inline constexpr ConverterForm kConverterForms[] = {{IdForm::kUuidSources, "/UuidToGlobalId"},
+                                                    {IdForm::kStepSources, "/StepToGlobalId"}};
 
 }  // namespace versioning_bench
 

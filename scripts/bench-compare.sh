@@ -4,7 +4,12 @@
 # (the implementation named Velmora), a baseline's name and time, and the ratio of the two, for
 # every baseline that ran the same work at the same N. Benchmarks are paired by their names
 # alone, Work/Impl/N. A counter bytes_per_record is compared the same way, as the work
-# "<Work>:bytes_per_record". Each figure is the median of BENCH_REPETITIONS runs (default 3).
+# "<Work>:bytes_per_record". Each figure is the median of BENCH_REPETITIONS runs (default 5).
+#
+# The repetitions of every benchmark are interleaved in random order in one process, so that a
+# change of the machine's load lands on ours and its baselines alike instead of between them.
+# The script fails (exit 1, each benchmark named) when a benchmark ends in an error or when a
+# benchmark the filter selects gives no result.
 #
 # Usage: scripts/bench-compare.sh [--smoke] [build directory] [benchmark flags...]
 #   --smoke   each benchmark once, at the smallest N of its work and implementation (CI)
@@ -26,10 +31,14 @@ program="$build/bin/velmora_bench"
 [ -x "$program" ] || { echo "bench-compare: $program not built (cmake --preset bench && cmake --build --preset bench)" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "bench-compare: python3 is needed to read the results" >&2; exit 1; }
 
+results=$(mktemp)
+expected=$(mktemp)
+trap 'rm -f "$results" "$expected"' EXIT
+
 flags=()
 if [ "$smoke" -eq 1 ]; then
   # The smallest N of each Work/Impl, as one filter; one iteration of each.
-  filter=$("$program" --benchmark_list_tests | python3 -c '
+  filter=$("$program" "$@" --benchmark_list_tests | python3 -c '
 import re, sys
 smallest = {}
 for name in sys.stdin.read().split():
@@ -40,28 +49,35 @@ for name in sys.stdin.read().split():
         smallest[name] = None
 print("^(" + "|".join(re.escape(w) + ("/%d" % n if n is not None else "") for w, n in sorted(smallest.items())) + ")$")
 ')
-  flags=(--benchmark_filter="$filter" --benchmark_min_time=0 --benchmark_repetitions=1)
+  flags=(--benchmark_min_time=0 --benchmark_repetitions=1)
+  set -- "$@" --benchmark_filter="$filter"
 else
-  flags=(--benchmark_repetitions="${BENCH_REPETITIONS:-3}" --benchmark_report_aggregates_only=true)
+  flags=(--benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_report_aggregates_only=true)
 fi
 
-results=$(mktemp)
-trap 'rm -f "$results"' EXIT
-"$program" "${flags[@]}" "$@" --benchmark_format=json --benchmark_out="$results" --benchmark_out_format=json >/dev/null
+# What the run must report: every benchmark the flags select.
+"$program" "$@" --benchmark_list_tests >"$expected"
+"$program" "${flags[@]}" --benchmark_enable_random_interleaving=true "$@" \
+  --benchmark_format=json --benchmark_out="$results" --benchmark_out_format=json >/dev/null
 
-python3 - "$results" <<'PYTHON'
+python3 - "$results" "$expected" <<'PYTHON'
 import json, sys
 from collections import OrderedDict
 
 runs = json.load(open(sys.argv[1]))["benchmarks"]
+expected = open(sys.argv[2]).read().split()
 # Work/Impl/N -> figures; the median aggregate when repeated, the single run otherwise.
 figures = OrderedDict()
+reported = set()
+errors = OrderedDict()
 for run in runs:
+    name = run.get("run_name", run["name"])
+    reported.add(name)
     if run.get("error_occurred"):
+        errors.setdefault(name, run.get("error_message", "error"))
         continue
     if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
         continue
-    name = run.get("run_name", run["name"])
     parts = name.split("/")
     if len(parts) < 3:
         continue
@@ -72,6 +88,8 @@ for run in runs:
     if "bytes_per_record" in run:
         entry["bytes_per_record"] = (run["bytes_per_record"], "B")
     figures[(work, size, impl)] = entry
+# Time is ordered by work and N; the interleaved run reports in random order.
+figures = OrderedDict(sorted(figures.items(), key=lambda item: (item[0][0], int(item[0][1]) if item[0][1].isdigit() else 0, item[0][1])))
 
 print("%-44s %10s %14s  %-18s %14s %7s" % ("work", "N", "Velmora", "baseline", "baseline", "ratio"))
 for (work, size, impl), entry in figures.items():
@@ -87,4 +105,14 @@ for (work, size, impl), entry in figures.items():
             label = work if measure == "time" else work + ":" + measure
             ratio = ours / theirs if theirs > 0 else float("inf")
             print("%-44s %10s %11.4g %-2s  %-18s %11.4g %-2s %7.2f" % (label, size, ours, unit, other, theirs, unit, ratio))
+
+failed = False
+for name, message in errors.items():
+    print("bench-compare: %s ended in an error: %s" % (name, message), file=sys.stderr)
+    failed = True
+for name in expected:
+    if name not in reported:
+        print("bench-compare: %s gave no result" % name, file=sys.stderr)
+        failed = True
+sys.exit(1 if failed else 0)
 PYTHON

@@ -10,6 +10,7 @@
 #include "velmora/binding/private/meta_builders.h"
 #include "velmora/mapping/internal/record_store.h"
 
+using velmora::mapping::DeleteMappingTable;
 using velmora::mapping::FindOrAddRecord;
 using velmora::mapping::FindRecord;
 using velmora::mapping::KeyText;
@@ -36,10 +37,9 @@ ORVDXApplicativeDataMapping::ORVDXApplicativeDataMapping()
     : _InputIDTable(nullptr), _NeutralFiberTable(nullptr), _CompleteTable(0) {}
 
 ORVDXApplicativeDataMapping::~ORVDXApplicativeDataMapping() {
+  // Each table frees its records from their pool, in the order they were made, then itself.
   for (ORVHashTabLocateElembyOstraID** table : {&_InputIDTable, &_NeutralFiberTable}) {
-    if (*table == nullptr) continue;
-    (*table)->ApplyDelete();
-    delete *table;
+    DeleteMappingTable(*table);
     *table = nullptr;
   }
 }

@@ -68,32 +68,36 @@ TEST_P(MappingWhenMemoryRunsOut, FailedStoreLeavesTheMappingUsable) {
   arguments.object = objects.Make();
   arguments.objects = {arguments.object, nullptr, objects.Make()};
   long failures = 0;
-  allocation_failure::EachAllocationFails([&](long failing) {
-    ORVDXApplicativeDataMapping::DeleteInstance();
-    mapping = ORVDXApplicativeDataMapping::CreateInstance();
-    // Records already there, so that the store may have to grow the tables.
-    for (int id = 100; id < 140; ++id) operation.store(*mapping, arguments, id);
-    HRESULT result = E_FAIL;
-    bool threw = false;
-    allocation_failure::FailAllocation(failing);
-    try {
-      result = operation.store(*mapping, arguments, 7);
-    } catch (const std::bad_alloc&) {
-      threw = true;
-    }
-    const bool came = allocation_failure::StopFailing();
-    if (!threw) {
-      EXPECT_TRUE(result == S_OK || result == E_FAIL) << result;
-      if (result == S_OK) {
-        EXPECT_EQ(S_OK, operation.locate(*mapping, 7));
+  // Into an empty mapping, where the first record makes the tables and the record memory, and
+  // into one with records already there, where the store may have to grow them.
+  for (const int already : {0, 40}) {
+    SCOPED_TRACE(already);
+    allocation_failure::EachAllocationFails([&](long failing) {
+      ORVDXApplicativeDataMapping::DeleteInstance();
+      mapping = ORVDXApplicativeDataMapping::CreateInstance();
+      for (int id = 100; id < 100 + already; ++id) operation.store(*mapping, arguments, id);
+      HRESULT result = E_FAIL;
+      bool threw = false;
+      allocation_failure::FailAllocation(failing);
+      try {
+        result = operation.store(*mapping, arguments, 7);
+      } catch (const std::bad_alloc&) {
+        threw = true;
       }
-    }
-    EXPECT_EQ(S_OK, operation.store(*mapping, arguments, 8));
-    EXPECT_EQ(S_OK, operation.locate(*mapping, 8));
-    for (int id = 100; id < 140; ++id) EXPECT_EQ(S_OK, operation.locate(*mapping, id)) << id;
-    failures += came ? 1 : 0;
-    return came;
-  });
+      const bool came = allocation_failure::StopFailing();
+      if (!threw) {
+        EXPECT_TRUE(result == S_OK || result == E_FAIL) << result;
+        if (result == S_OK) {
+          EXPECT_EQ(S_OK, operation.locate(*mapping, 7));
+        }
+      }
+      EXPECT_EQ(S_OK, operation.store(*mapping, arguments, 8));
+      EXPECT_EQ(S_OK, operation.locate(*mapping, 8));
+      for (int id = 100; id < 100 + already; ++id) EXPECT_EQ(S_OK, operation.locate(*mapping, id)) << id;
+      failures += came ? 1 : 0;
+      return came;
+    });
+  }
   EXPECT_GT(failures, 0) << "the store allocates, so some allocation must have failed";
 }
 

@@ -196,4 +196,25 @@ TEST_F(MappingMemoryTest, DeleteInstanceFreesEverything) {
   }
 }
 
+// The records go with the mapping in the order they were made, whatever their keys hash to:
+// handles attached to them in another order are released in the order of the stores.
+TEST_F(MappingMemoryTest, RecordsAreDestroyedInTheOrderTheyWereMade) {
+  ORVRawCollint ids = Ints({7});
+  ORVRawCollint* list = &ids;
+  // Enough records for several of the pool's blocks.
+  const int count = 5000;
+  for (int i = 0; i < count; ++i) ASSERT_EQ(S_OK, mapping->StoreInputID(i * 7919 - 20000, list, noList));
+  std::vector<int> log;
+  for (int i = count - 1; i >= 0; i -= 50) {
+    LocateElembyOstraID* record = nullptr;
+    ASSERT_EQ(S_OK, mapping->LocateInputID(i * 7919 - 20000, record));
+    mapping_testing::AttachLogged(*record, i, log);
+  }
+  ASSERT_TRUE(log.empty());
+  ORVDXApplicativeDataMapping::DeleteInstance();
+  std::vector<int> expected;
+  for (int i = (count - 1) % 50; i < count; i += 50) expected.push_back(i);
+  EXPECT_EQ(log, expected);
+}
+
 }  // namespace

@@ -183,8 +183,10 @@ int ORVHashTabLocateElembyOstraID::Unused() const { return _table.Unused(); }
 
 void ORVHashTabLocateElembyOstraID::ApplyDelete() {
   // The iterator reads only the table's own slots, never a record, so each record can be freed
-  // as soon as it is returned. It walks the records in the order they were inserted, which is
-  // usually the order of their memory: much kinder to the cache than a walk by bucket.
+  // as soon as it is returned. It walks the records in the table's bucket order, which is their
+  // hash order, not the order they were made in: a large table's records are freed at random
+  // places in memory. The mapping's own tables free theirs from a pool instead
+  // (internal/record_pool.h).
   ORVHashCodeIter iter = _table.CreateIterator();
   while (void* record = iter++) delete AsRecord(record);
   _table.RemoveAll();

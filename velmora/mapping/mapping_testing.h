@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Test helpers of the mapping folder: runtime objects whose reference counts the tests watch,
-// integer lists built from braces and read back as vectors, and a fixture that runs each test
-// on a fresh singleton and checks that every runtime object is gone at the end.
+// objects that log their destruction, integer lists built from braces and read back as vectors, and a fixture that runs
+// each test on a fresh singleton and checks that every runtime object is gone at the end.
 #ifndef VELMORA_MAPPING_MAPPING_TESTING_H_
 #define VELMORA_MAPPING_MAPPING_TESTING_H_
 
@@ -38,6 +38,25 @@ class TestObjects {
  private:
   std::vector<ORVBaseUnknown*> objects_;
 };
+
+// An object that writes its number to a log when it is destroyed: given as the only handle of a
+// record, it shows when the record was destroyed.
+class LoggedObject : public ORVBaseUnknown {
+ public:
+  LoggedObject(int number, std::vector<int>& log) : _number(number), _log(log) {}
+  ~LoggedObject() override { _log.push_back(_number); }
+
+ private:
+  int _number;
+  std::vector<int>& _log;
+};
+
+// Gives record the only handle on a logged object numbered number.
+inline void AttachLogged(LocateElembyOstraID& record, int number, std::vector<int>& log) {
+  auto* object = new LoggedObject(number, log);
+  record.Handles.emplace_back(object);
+  object->Release();
+}
 
 inline ORVRawCollint Ints(std::initializer_list<int> values) {
   ORVRawCollint list;

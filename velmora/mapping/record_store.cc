@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "velmora/mapping/internal/record_key.h"
+#include "velmora/mapping/internal/record_pool.h"
 
 namespace velmora {
 namespace mapping {
@@ -24,6 +25,19 @@ class RecordTableAccess {
 };
 
 namespace {
+
+// A table of the mapping and the pool its records come from: the records live as long as the
+// table, and go with it, first to last.
+class MappingTable final : public ORVHashTabLocateElembyOstraID {
+ public:
+  MappingTable()
+      : ORVHashTabLocateElembyOstraID(LocateElembyOstraID_GetHashKey_InputID, LocateElembyOstraID_Compare_InputID,
+                                      kMappingTableDimension) {}
+  RecordPool& Pool() { return _pool; }
+
+ private:
+  RecordPool _pool;
+};
 
 // The eight decimal digits of value (below 10^8), leading zeros kept, most significant first,
 // as the bytes of a little-endian word. Each step splits every lane of the word into two lanes of
@@ -95,17 +109,26 @@ LocateElembyOstraID* Find(const ORVHashTabLocateElembyOstraID& table, const Reco
 
 // The record that key names, added when missing with its InputID set by name(InputID): one
 // search when it is there, a second one (Insert's) when it is added. Null when the table
-// refuses the new record, which is then freed; an allocation that fails throws and leaves the
-// table as it was.
+// refuses the new record, which is then given back to the pool; an allocation that fails throws
+// and leaves the table as it was.
 template <class Name>
 LocateElembyOstraID* FindOrAdd(ORVHashTabLocateElembyOstraID& table, const RecordKey& key, bool& added, Name name) {
   added = false;
   if (LocateElembyOstraID* found = Find(table, key)) return found;
-  std::unique_ptr<LocateElembyOstraID> record(new LocateElembyOstraID);
-  name(record->InputID);
-  if (RecordTableAccess::Untyped(table).Insert(record.get()) != 1) return nullptr;
+  RecordPool& pool = static_cast<MappingTable&>(table).Pool();
+  LocateElembyOstraID* record = pool.New();
+  try {
+    name(record->InputID);
+    if (RecordTableAccess::Untyped(table).Insert(record) != 1) {
+      pool.DiscardLast(record);
+      return nullptr;
+    }
+  } catch (...) {
+    pool.DiscardLast(record);
+    throw;
+  }
   added = true;
-  return record.release();
+  return record;
 }
 
 RecordKey KeyOfText(const ORVUnicodeString& keyText) {
@@ -120,10 +143,9 @@ RecordKey KeyOfDigits(const KeyDigits& digits) {
 
 }  // namespace
 
-ORVHashTabLocateElembyOstraID* NewMappingTable() {
-  return new ORVHashTabLocateElembyOstraID(LocateElembyOstraID_GetHashKey_InputID, LocateElembyOstraID_Compare_InputID,
-                                           kMappingTableDimension);
-}
+ORVHashTabLocateElembyOstraID* NewMappingTable() { return new MappingTable; }
+
+void DeleteMappingTable(ORVHashTabLocateElembyOstraID* table) { delete table; }
 
 ORVUnicodeString KeyText(int id) {
   ORVUnicodeString text;

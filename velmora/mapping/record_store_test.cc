@@ -18,11 +18,7 @@ using velmora::mapping::KeyText;
 // Frees the table and its records at the end of a test.
 struct TableOwner {
   ORVHashTabLocateElembyOstraID* table = nullptr;
-  ~TableOwner() {
-    if (table == nullptr) return;
-    table->ApplyDelete();
-    delete table;
-  }
+  ~TableOwner() { velmora::mapping::DeleteMappingTable(table); }
 };
 
 TEST(RecordStoreTest, KeyTextIsTheDecimalWriting) {
@@ -109,10 +105,11 @@ TEST(RecordStoreTest, TextSearchesAndProbeSearchesAgree) {
   TableOwner owner;
   bool added = false;
   for (int id = -500; id < 500; ++id) ASSERT_NE(nullptr, FindOrAddRecord(owner.table, KeyText(id), added));
+  // A record inserted from outside stays its maker's: the table frees only those it made.
   auto own = std::make_unique<LocateElembyOstraID>();
   own->InputID = "own";
   ASSERT_EQ(1, owner.table->Insert(own.get()));
-  LocateElembyOstraID* ownRecord = own.release();
+  LocateElembyOstraID* ownRecord = own.get();
   for (int id = -500; id < 500; ++id) {
     LocateElembyOstraID probe;
     probe.InputID = KeyText(id);

@@ -105,12 +105,16 @@ int RecordTables::Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, s
 }
 
 int RecordTables::InsertReplacing(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held) {
-  int result = Insert(index, record, held);
-  if (result == 0) {
-    Discard(static_cast<IFCMappingData*>(index.Locate(record)));
-    result = Insert(index, record, held);
+  const int result = Insert(index, record, held);
+  if (result != 0) return result;
+  // The search that finds the stored record takes it out of this index too; the other index
+  // and the record's memory follow, and the new record goes in with one more search.
+  auto* stored = static_cast<IFCMappingData*>(index.Remove(record));
+  if (stored != nullptr) {
+    stored->held_ = static_cast<std::uint8_t>(stored->held_ & ~held);
+    Discard(stored);
   }
-  return result;
+  return Insert(index, record, held);
 }
 
 HRESULT RecordTables::Place(IFCMappingData* record, PlacingForm form) {

@@ -19,8 +19,13 @@ namespace mapping {
 constexpr int kMappingTableDimension = 100;
 
 // A new empty table keyed by the records' InputID text. The functions below take only tables
-// made here, whose hash and comparison read InputID alone.
+// made here, whose hash and comparison read InputID alone. The table owns the records added to
+// it through FindOrAddRecord, which come from a pool of its own: it is never given to
+// ApplyDelete, only to DeleteMappingTable.
 ORVHashTabLocateElembyOstraID* NewMappingTable();
+// Destroys a table made by NewMappingTable (null is ignored) and every record added to it, in
+// the order they were added, block by block.
+void DeleteMappingTable(ORVHashTabLocateElembyOstraID* table);
 
 // The key text of id: its decimal writing, "42" or "-7".
 ORVUnicodeString KeyText(int id);

@@ -90,7 +90,8 @@ class RecordTables {
   HRESULT PlaceHeld(IFCMappingData* record, PlacingForm form);
   // Inserts record into one index: 1 inserted, 0 a record with its key is stored, -1 failed.
   int Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held);
-  // Inserts record, discarding first the record stored there with the same key.
+  // Inserts record, discarding first the record stored there with the same key: three searches
+  // of this index when one is stored, one when none is.
   int InsertReplacing(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held);
 
   // Before the indexes: the records in it outlive them.

@@ -4,10 +4,10 @@
 //
 // Two arrays. The slots hold the elements in insertion order, a removed one leaving a hole (a
 // null element, which no stored element can be) until the holes outnumber the elements and are
-// squeezed out. The buckets, a power of two of them, at most half full, hold {element, hash,
-// slot} by linear probing from each hash's home: a look-up reads one bucket (and its
-// neighbours, in the same cache line mostly), compares the kept hash and touches an element only
-// when the hashes match, so a hit costs one miss for the bucket and one for the element.
+// squeezed out. The buckets, a power of two of them, at most three quarters full, hold
+// {element, hash, slot} by linear probing from each hash's home: a look-up reads one bucket (and
+// its neighbours, in the same cache line mostly), compares the kept hash and touches an element
+// only when the hashes match, so a hit costs one miss for the bucket and one for the element.
 // Removal shifts the following displaced buckets back and leaves no tombstone. The kept hashes
 // serve every growth, and squeezing the holes out only renumbers the buckets' slots: the user's
 // hash function runs once per insert, locate or remove.
@@ -20,6 +20,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "velmora/platform/system/internal/huge_pages.h"
 
 namespace orv_internal {
 
@@ -74,13 +76,14 @@ class OrderedIndex {
   // std::bad_alloc, the index then as it was.
   void Reserve(std::size_t count) {
     slots_.reserve(count);
+    AdviseHugePages(slots_.data(), slots_.capacity() * sizeof(void*));
     const std::size_t buckets = BucketsFor(count);
     if (buckets > buckets_.size()) Rebuild(buckets);
   }
 
   // Stores element (not null, not yet stored) after the others.
   void Add(void* element, unsigned int hash) {
-    if ((live_ + 1) * 2 > buckets_.size()) Grow();
+    if ((live_ + 1) * 4 > buckets_.size() * 3) Grow();
     slots_.push_back(element);
     Put(Bucket{element, hash, static_cast<std::uint32_t>(slots_.size() - 1)});
     ++live_;
@@ -148,10 +151,12 @@ class OrderedIndex {
 
   static constexpr std::size_t kFirstBuckets = 16;
 
-  // The smallest power of two that keeps dimension elements at most half of the buckets.
+  // The smallest power of two that keeps dimension elements at most three quarters of the
+  // buckets: fuller, the runs a miss walks grow long; emptier, a table of a few thousand records
+  // spends more on its buckets than on its records.
   static std::size_t BucketsFor(std::size_t dimension) {
     std::size_t buckets = kFirstBuckets;
-    while (buckets < dimension * 2) buckets *= 2;
+    while (buckets * 3 < dimension * 4) buckets *= 2;
     return buckets;
   }
 
@@ -190,8 +195,17 @@ class OrderedIndex {
 
   // Makes count empty buckets.
   void MakeBuckets(std::size_t count) {
-    buckets_.assign(count, Bucket{nullptr, 0, 0});
+    buckets_ = EmptyBuckets(count);
     SetShape(count);
+  }
+
+  // count empty buckets, their memory advised to come in huge pages before it is first written.
+  static std::vector<Bucket> EmptyBuckets(std::size_t count) {
+    std::vector<Bucket> buckets;
+    buckets.reserve(count);
+    AdviseHugePages(buckets.data(), count * sizeof(Bucket));
+    buckets.assign(count, Bucket{nullptr, 0, 0});
+    return buckets;
   }
 
   // The mask and shift of count buckets.
@@ -208,7 +222,7 @@ class OrderedIndex {
   // Moves every element into count new buckets (a power of two, more than the elements); the
   // buckets stay as they were when they cannot be had.
   void Rebuild(std::size_t count) {
-    std::vector<Bucket> old(count, Bucket{nullptr, 0, 0});
+    std::vector<Bucket> old = EmptyBuckets(count);
     old.swap(buckets_);
     SetShape(count);
     for (const Bucket& bucket : old) {

@@ -18,7 +18,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
+
+#include "velmora/platform/system/internal/huge_pages.h"
 
 namespace orv_internal {
 
@@ -162,6 +166,7 @@ class ProbingIndex {
     }
     bool IsFree() const { return (low | high) == 0; }
   };
+  static_assert(std::is_trivially_copyable<Entry>::value, "entries move as bytes");
 
   static int HomesFor(int dimension) {
     if (dimension <= 0) return 0;
@@ -197,6 +202,9 @@ class ProbingIndex {
     old.swap(entries_);
     SetHomes(homes);
     const int shift = shift_;
+    // Allocated first and filled after the advice, so that the pages come huge when first touched.
+    entries_.reserve(static_cast<std::size_t>(homes) + kTail);
+    AdviseHugePages(entries_.data(), entries_.capacity() * sizeof(Entry));
     entries_.resize(static_cast<std::size_t>(homes) + kTail);
     live_ = 0;
     usedHomes_ = 0;
@@ -234,20 +242,18 @@ class ProbingIndex {
     }
   }
 
-  // Writes element at i, carrying each entry from i up to the next free one a place forward.
+  // Writes element at i, moving the entries from i up to the next free one a place forward in
+  // one move.
   void PlaceAt(std::size_t i, unsigned int hash, void* element) {
-    Entry carried(hash, element);
-    for (; i < entries_.size(); ++i) {
-      const Entry displaced = entries_[i];
-      entries_[i] = carried;
-      if (displaced.IsFree()) {
-        ++live_;
-        return;
-      }
-      carried = displaced;
+    std::size_t free = i;
+    while (free < entries_.size() && !entries_[free].IsFree()) ++free;
+    if (free == entries_.size()) {
+      if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() + entries_.size() / 32 + kTail);
+      entries_.emplace_back();
     }
-    if (entries_.size() == entries_.capacity()) entries_.reserve(entries_.size() + entries_.size() / 32 + kTail);
-    entries_.push_back(carried);
+    Entry* const entries = entries_.data();
+    std::memmove(entries + i + 1, entries + i, (free - i) * sizeof(Entry));
+    entries[i] = Entry(hash, element);
     ++live_;
   }
 

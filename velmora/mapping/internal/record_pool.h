@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: Apache-2.0
+// RecordPool: the memory of the mapping's records, cut one after the other out of blocks and
+// given back block by block when the mapping goes, each record destroyed in the order it was
+// made. A record then costs no allocation of its own and no allocator header, and the teardown
+// walks memory in address order instead of the table's hash order.
+#ifndef VELMORA_MAPPING_INTERNAL_RECORD_POOL_H_
+#define VELMORA_MAPPING_INTERNAL_RECORD_POOL_H_
+
+#include <cstddef>
+#include <vector>
+
+#include "velmora/mapping/located_element.h"
+
+namespace velmora {
+namespace mapping {
+
+class RecordPool {
+ public:
+  RecordPool() = default;
+  // Destroys every record still made, first to last, and frees the blocks.
+  ~RecordPool();
+  RecordPool(const RecordPool&) = delete;
+  RecordPool& operator=(const RecordPool&) = delete;
+
+  // A new record, every member empty, owned by the pool. Throws std::bad_alloc, the pool then
+  // as it was.
+  LocateElembyOstraID* New();
+  // Destroys record, which must be the last one New made, and gives its place back: for a
+  // record that its table refused.
+  void DiscardLast(LocateElembyOstraID* record);
+
+  // The number of records made and not discarded.
+  std::size_t Size() const { return count_; }
+  // The bytes the blocks take, for the memory a record costs.
+  std::size_t ReservedBytes() const { return reservedBytes_; }
+
+  // The smallest and the largest block. Blocks grow with the pool, each a sixteenth of what the
+  // pool holds already, so that at most that much stands unused; the largest ones ask for huge
+  // pages.
+  static constexpr std::size_t kFirstBlockBytes = std::size_t{16} << 10;
+  static constexpr std::size_t kLargestBlockBytes = std::size_t{8} << 20;
+
+ private:
+  struct Block {
+    LocateElembyOstraID* records;
+    std::size_t capacity;
+    std::size_t used;
+  };
+
+  void NewBlock();
+  static void FreeBlock(const Block& block);
+
+  std::vector<Block> blocks_;
+  std::size_t count_ = 0;
+  std::size_t reservedBytes_ = 0;
+};
+
+}  // namespace mapping
+}  // namespace velmora
+
+#endif  // VELMORA_MAPPING_INTERNAL_RECORD_POOL_H_

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "velmora/hashing/text_hash.h"
 #include "velmora/mapping/located_element.h"
 #include "velmora/platform/system/unicode_string.h"
 
@@ -21,39 +22,7 @@ namespace velmora {
 namespace mapping {
 
 // The hash under which the mapping's tables keep a record whose InputID narrows to these bytes.
-// Key texts are short (a decimal writing is at most 11 bytes), so the bytes are read in at most
-// a few loads, eight at a step and the rest as two overlapping loads, each folded in by a
-// multiply; the last multiply spreads every byte over the high bits, which the tables' homes
-// are cut from.
-inline unsigned int KeyHash(const char* bytes, std::size_t length) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  constexpr std::uint64_t kFold = 0xFF51AFD7ED558CCDull;
-  std::uint64_t hash = (length + 1) * kMultiplier;
-  std::size_t left = length;
-  for (; left >= 8; bytes += 8, left -= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    hash = (hash ^ word) * kFold;
-    hash ^= hash >> 32;
-  }
-  if (left > 0) {
-    std::uint64_t word;
-    if (left >= 4) {
-      std::uint32_t first, last;
-      std::memcpy(&first, bytes, 4);
-      std::memcpy(&last, bytes + left - 4, 4);
-      word = static_cast<std::uint64_t>(first) << 32 | last;
-    } else {
-      const auto byte = [bytes](std::size_t i) {
-        return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i]));
-      };
-      word = byte(0) << 16 | byte(left / 2) << 8 | byte(left - 1);
-    }
-    hash = (hash ^ word) * kFold;
-  }
-  hash = (hash ^ (hash >> 29)) * kMultiplier;
-  return static_cast<unsigned int>(hash >> 32);
-}
+inline unsigned int KeyHash(const char* bytes, std::size_t length) { return hashing::TextHash(bytes, length); }
 
 // The same for a text held as a string.
 inline unsigned int KeyHash(const ORVUnicodeString& text) {

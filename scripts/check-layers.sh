@@ -81,5 +81,13 @@ while IFS= read -r file; do
     fi
   done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' "$file" || true)
 done < <(find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cc' -o -name '*.def' -o -name '*.inc' \) | sort -u)
+
+# Programs outside the library (the tool, benchmarks, fuzz targets, examples, load tests) use
+# what the library shows them: no folder's internal/ or private/ headers (the tool reads table
+# files through velmora/versioning/records/).
+while IFS= read -r match; do
+  echo "$match: a header internal to the library"; fail=1
+done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([.][.]/)*velmora/.*/(internal|private)/' \
+  tools bench fuzz examples tests --include='*.h' --include='*.cc' --include='*.c' || true)
 [ "$fail" -eq 0 ] && echo "layers: every include of the library's code runs down the layers"
 exit "$fail"

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "tools/velmora/system_paths.h"
-#include "velmora/versioning/internal/line_reader.h"
+#include "velmora/versioning/records/line_reader.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>

@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-#include "velmora/versioning/internal/ifc_mapping_data.h"
+#include "velmora/versioning/records/ifc_mapping_data.h"
 
 namespace velmora_tool {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/velmora/tool_testing.h"
-#include "velmora/versioning/internal/line_reader.h"
+#include "velmora/versioning/records/line_reader.h"
 
 namespace {
 

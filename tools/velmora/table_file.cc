@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tools/velmora/line_stream.h"
-#include "velmora/versioning/internal/ifc_mapping_data.h"
-#include "velmora/versioning/internal/table_line.h"
+#include "velmora/versioning/records/ifc_mapping_data.h"
+#include "velmora/versioning/records/table_line.h"
 
 namespace velmora_tool {
 

@@ -11,8 +11,8 @@
 #include "tools/velmora/ifc_global_id.h"
 #include "tools/velmora/text_output.h"
 #include "velmora/platform/system/unicode_string.h"
-#include "velmora/versioning/internal/line_reader.h"
-#include "velmora/versioning/internal/table_line.h"
+#include "velmora/versioning/records/line_reader.h"
+#include "velmora/versioning/records/table_line.h"
 
 namespace velmora_tool {
 

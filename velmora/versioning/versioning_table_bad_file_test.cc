@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "velmora/versioning/internal/line_reader.h"
+#include "velmora/versioning/records/line_reader.h"
 #include "velmora/versioning/versioning_mapping.h"
 #include "velmora/versioning/versioning_testing.h"
 

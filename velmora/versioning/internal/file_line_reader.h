@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "velmora/durable_files/durable_files.h"
-#include "velmora/versioning/internal/line_reader.h"
+#include "velmora/versioning/records/line_reader.h"
 
 namespace velmora {
 namespace versioning {

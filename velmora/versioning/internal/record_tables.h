@@ -12,8 +12,8 @@
 #include "velmora/platform/system/com_types.h"
 #include "velmora/platform/system/simple_hash_table.h"
 #include "velmora/platform/system/unicode_string.h"
-#include "velmora/versioning/internal/ifc_mapping_data.h"
-#include "velmora/versioning/internal/record_arena.h"
+#include "velmora/versioning/records/ifc_mapping_data.h"
+#include "velmora/versioning/records/record_arena.h"
 
 namespace velmora {
 namespace versioning {

@@ -2,14 +2,14 @@
 // Tests of the versioning record: its texts kept byte for byte in its one allocation, on the heap
 // or in an arena, its keys' hash kept in it, probes by one key, and which source ids make a
 // representation record.
-#include "velmora/versioning/internal/ifc_mapping_data.h"
+#include "velmora/versioning/records/ifc_mapping_data.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "velmora/versioning/internal/record_arena.h"
+#include "velmora/versioning/records/record_arena.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // RecordArena: the memory of the records read from the table file, cut out of large blocks
 // one after the other and given back all at once when the table goes.
-#ifndef VELMORA_VERSIONING_INTERNAL_RECORD_ARENA_H_
-#define VELMORA_VERSIONING_INTERNAL_RECORD_ARENA_H_
+#ifndef VELMORA_VERSIONING_RECORDS_RECORD_ARENA_H_
+#define VELMORA_VERSIONING_RECORDS_RECORD_ARENA_H_
 
 #include <cstddef>
 #include <new>
@@ -63,4 +63,4 @@ class RecordArena {
 }  // namespace versioning
 }  // namespace velmora
 
-#endif  // VELMORA_VERSIONING_INTERNAL_RECORD_ARENA_H_
+#endif  // VELMORA_VERSIONING_RECORDS_RECORD_ARENA_H_

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Reading one whole line of a text file opened with ORVFOpen, up to a length limit.
-#ifndef VELMORA_VERSIONING_INTERNAL_LINE_READER_H_
-#define VELMORA_VERSIONING_INTERNAL_LINE_READER_H_
+#ifndef VELMORA_VERSIONING_RECORDS_LINE_READER_H_
+#define VELMORA_VERSIONING_RECORDS_LINE_READER_H_
 
 #include <cstddef>
 #include <string>
@@ -31,4 +31,4 @@ LineRead ReadWholeLine(unsigned int handle, std::string& line);
 }  // namespace versioning
 }  // namespace velmora
 
-#endif  // VELMORA_VERSIONING_INTERNAL_LINE_READER_H_
+#endif  // VELMORA_VERSIONING_RECORDS_LINE_READER_H_

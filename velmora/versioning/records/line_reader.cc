@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Whole lines, up to a length limit, over the platform's piecewise ORVFGets.
-#include "velmora/versioning/internal/line_reader.h"
+#include "velmora/versioning/records/line_reader.h"
 
 #include "velmora/platform/system/files.h"
 

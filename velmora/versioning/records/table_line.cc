@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // Splitting and writing the lines of the versioning table file.
-#include "velmora/versioning/internal/table_line.h"
+#include "velmora/versioning/records/table_line.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "velmora/versioning/internal/line_reader.h"
+#include "velmora/versioning/records/line_reader.h"
 
 namespace velmora {
 namespace versioning {

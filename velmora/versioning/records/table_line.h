@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // One line of the versioning table file: SourceID + "    " + ModificationDate + "    " +
 // TargetID + "\n", fields neither quoted nor escaped.
-#ifndef VELMORA_VERSIONING_INTERNAL_TABLE_LINE_H_
-#define VELMORA_VERSIONING_INTERNAL_TABLE_LINE_H_
+#ifndef VELMORA_VERSIONING_RECORDS_TABLE_LINE_H_
+#define VELMORA_VERSIONING_RECORDS_TABLE_LINE_H_
 
 #include <string>
 #include <string_view>
 
-#include "velmora/versioning/internal/ifc_mapping_data.h"
+#include "velmora/versioning/records/ifc_mapping_data.h"
 
 namespace velmora {
 namespace versioning {
@@ -33,4 +33,4 @@ void AppendTableLine(std::string& out, std::string_view sourceId, std::string_vi
 }  // namespace versioning
 }  // namespace velmora
 
-#endif  // VELMORA_VERSIONING_INTERNAL_TABLE_LINE_H_
+#endif  // VELMORA_VERSIONING_RECORDS_TABLE_LINE_H_

@@ -2,8 +2,8 @@
 // IFCMappingData (private to the module): one record of the versioning table, tying a source
 // element's identifier and its modification date to the identifier of the target object made
 // from it.
-#ifndef VELMORA_VERSIONING_INTERNAL_IFC_MAPPING_DATA_H_
-#define VELMORA_VERSIONING_INTERNAL_IFC_MAPPING_DATA_H_
+#ifndef VELMORA_VERSIONING_RECORDS_IFC_MAPPING_DATA_H_
+#define VELMORA_VERSIONING_RECORDS_IFC_MAPPING_DATA_H_
 
 #include <cstdint>
 #include <string_view>
@@ -92,4 +92,4 @@ class IFCMappingData {
   bool inArena_ = false;
 };
 
-#endif  // VELMORA_VERSIONING_INTERNAL_IFC_MAPPING_DATA_H_
+#endif  // VELMORA_VERSIONING_RECORDS_IFC_MAPPING_DATA_H_

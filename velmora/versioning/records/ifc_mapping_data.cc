@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The versioning table's record: its one allocation, holding the record and its three texts.
-#include "velmora/versioning/internal/ifc_mapping_data.h"
+#include "velmora/versioning/records/ifc_mapping_data.h"
 
 #include "velmora/hashing/text_hash.h"
-#include "velmora/versioning/internal/record_arena.h"
+#include "velmora/versioning/records/record_arena.h"
 
 #include <cstring>
 #include <limits>

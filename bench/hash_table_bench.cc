@@ -44,33 +44,33 @@ struct ValueEqual {
 
 class VelmoraTable {
  public:
-  void Insert(int* element) { _table.Insert(element); }
-  const void* Locate(const int* probe) const { return _table.Locate(probe); }
+  void Insert(int* element) { table_.Insert(element); }
+  const void* Locate(const int* probe) const { return table_.Locate(probe); }
 
  private:
-  ORVHashTable _table{HashForTable, CompareForTable, 0};
+  ORVHashTable table_{HashForTable, CompareForTable, 0};
 };
 
 class VelmoraSimpleTable {
  public:
-  void Insert(int* element) { _table.Insert(element); }
-  const void* Locate(int* probe) const { return _table.Locate(probe); }
+  void Insert(int* element) { table_.Insert(element); }
+  const void* Locate(int* probe) const { return table_.Locate(probe); }
 
  private:
-  ORVSysSimpleHashTable _table{0, HashForSimpleTable, CompareForSimpleTable};
+  ORVSysSimpleHashTable table_{0, HashForSimpleTable, CompareForSimpleTable};
 };
 
 template <class Set>
 class BaselineTable {
  public:
-  void Insert(int* element) { _set.insert(element); }
+  void Insert(int* element) { set_.insert(element); }
   const void* Locate(int* probe) const {
-    const auto found = _set.find(probe);
-    return found != _set.end() ? *found : nullptr;
+    const auto found = set_.find(probe);
+    return found != set_.end() ? *found : nullptr;
   }
 
  private:
-  Set _set;
+  Set set_;
 };
 using StdTable = BaselineTable<std::unordered_set<int*, ValueHash, ValueEqual>>;
 using AbslTable = BaselineTable<absl::flat_hash_set<int*, ValueHash, ValueEqual>>;

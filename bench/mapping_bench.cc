@@ -55,21 +55,21 @@ std::string KeyText(int id) {
 // The first list stored for an identifier: the identifier itself.
 class FirstList {
  public:
-  FirstList() { _list.Append(0); }
+  FirstList() { list_.Append(0); }
   const ORVRawCollint& For(int id) {
-    _list[1] = id;
-    return _list;
+    list_[1] = id;
+    return list_;
   }
-  ORVRawCollint* Pointer() { return &_list; }
+  ORVRawCollint* Pointer() { return &list_; }
 
  private:
-  ORVRawCollint _list;
+  ORVRawCollint list_;
 };
 
 class VelmoraMapping {
  public:
-  VelmoraMapping() : _mapping(new ORVDXApplicativeDataMapping) {}
-  ~VelmoraMapping() { delete _mapping; }
+  VelmoraMapping() : mapping_(new ORVDXApplicativeDataMapping) {}
+  ~VelmoraMapping() { delete mapping_; }
   VelmoraMapping(const VelmoraMapping&) = delete;
   VelmoraMapping& operator=(const VelmoraMapping&) = delete;
 
@@ -77,28 +77,28 @@ class VelmoraMapping {
     first.For(id);
     ORVRawCollint* firstList = first.Pointer();
     ORVRawCollint* noList = nullptr;
-    benchmark::DoNotOptimize(_mapping->StoreInputID(id, firstList, noList));
+    benchmark::DoNotOptimize(mapping_->StoreInputID(id, firstList, noList));
   }
   const void* Locate(int id) const {
     LocateElembyOstraID* record = nullptr;
-    _mapping->LocateInputID(id, record);
+    mapping_->LocateInputID(id, record);
     return record;
   }
 
  private:
-  ORVDXApplicativeDataMapping* _mapping;
+  ORVDXApplicativeDataMapping* mapping_;
 };
 
 class StdMapping {
  public:
-  void Store(int id, FirstList& first) { _map[KeyText(id)].PrimaryIDs = first.For(id); }
+  void Store(int id, FirstList& first) { map_[KeyText(id)].PrimaryIDs = first.For(id); }
   const void* Locate(int id) const {
-    const auto found = _map.find(KeyText(id));
-    return found != _map.end() ? &found->second : nullptr;
+    const auto found = map_.find(KeyText(id));
+    return found != map_.end() ? &found->second : nullptr;
   }
 
  private:
-  std::unordered_map<std::string, Located> _map;
+  std::unordered_map<std::string, Located> map_;
 };
 
 // A flat table moves its values when it grows, and the mapping's records must keep their
@@ -106,19 +106,19 @@ class StdMapping {
 class AbslMapping {
  public:
   void Store(int id, FirstList& first) {
-    std::unique_ptr<Located>& record = _map[KeyText(id)];
+    std::unique_ptr<Located>& record = map_[KeyText(id)];
     if (record == nullptr) record = std::make_unique<Located>();
     record->PrimaryIDs = first.For(id);
   }
   const void* Locate(int id) const {
     char digits[16];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, id);
-    const auto found = _map.find(absl::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
-    return found != _map.end() ? found->second.get() : nullptr;
+    const auto found = map_.find(absl::string_view(digits, static_cast<std::size_t>(end.ptr - digits)));
+    return found != map_.end() ? found->second.get() : nullptr;
   }
 
  private:
-  absl::flat_hash_map<std::string, std::unique_ptr<Located>> _map;
+  absl::flat_hash_map<std::string, std::unique_ptr<Located>> map_;
 };
 
 template <class Mapping>

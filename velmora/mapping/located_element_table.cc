@@ -110,25 +110,25 @@ ORVHashTable::CompareFunction UntypedCompare(CompareFunction compare) {
 }  // namespace
 
 ORVHashTabLocateElembyOstraID::ORVHashTabLocateElembyOstraID(HashFunction hash, CompareFunction compare, int dimension)
-    : _table(UntypedHash(hash, compare), UntypedCompare(compare), dimension), _hash(hash), _compare(compare) {}
+    : table_(UntypedHash(hash, compare), UntypedCompare(compare), dimension), hash_(hash), compare_(compare) {}
 
 ORVHashTabLocateElembyOstraID::ORVHashTabLocateElembyOstraID(HashFunction hash, CompareFunction compare, int dimension,
                                                              void* context)
-    : _table(UntypedHash(hash, compare), UntypedCompare(compare), dimension, context), _hash(hash), _compare(compare) {}
+    : table_(UntypedHash(hash, compare), UntypedCompare(compare), dimension, context), hash_(hash), compare_(compare) {}
 
 ORVHashTabLocateElembyOstraID::ORVHashTabLocateElembyOstraID(const ORVHashTabLocateElembyOstraID& other)
-    : ORVCollecRoot(other), _table(other._table), _hash(other._hash), _compare(other._compare) {}
+    : ORVCollecRoot(other), table_(other.table_), hash_(other.hash_), compare_(other.compare_) {}
 
 ORVHashTabLocateElembyOstraID::ORVHashTabLocateElembyOstraID(ORVHashTabLocateElembyOstraID&& other) noexcept
-    : ORVCollecRoot(other), _table(std::move(other._table)), _hash(other._hash), _compare(other._compare) {}
+    : ORVCollecRoot(other), table_(std::move(other.table_)), hash_(other.hash_), compare_(other.compare_) {}
 
 ORVHashTabLocateElembyOstraID::~ORVHashTabLocateElembyOstraID() = default;
 
 ORVHashTabLocateElembyOstraID& ORVHashTabLocateElembyOstraID::operator=(const ORVHashTabLocateElembyOstraID& other) {
   if (this != &other) {
-    _table = other._table;
-    _hash = other._hash;
-    _compare = other._compare;
+    table_ = other.table_;
+    hash_ = other.hash_;
+    compare_ = other.compare_;
   }
   return *this;
 }
@@ -136,50 +136,50 @@ ORVHashTabLocateElembyOstraID& ORVHashTabLocateElembyOstraID::operator=(const OR
 ORVHashTabLocateElembyOstraID& ORVHashTabLocateElembyOstraID::operator=(
     ORVHashTabLocateElembyOstraID&& other) noexcept {
   if (this != &other) {
-    _table = std::move(other._table);
-    _hash = other._hash;
-    _compare = other._compare;
+    table_ = std::move(other.table_);
+    hash_ = other.hash_;
+    compare_ = other.compare_;
   }
   return *this;
 }
 
 int ORVHashTabLocateElembyOstraID::operator==(const ORVHashTabLocateElembyOstraID& other) const {
-  return _table == other._table;
+  return table_ == other.table_;
 }
 
 int ORVHashTabLocateElembyOstraID::operator!=(const ORVHashTabLocateElembyOstraID& other) const {
-  return _table != other._table;
+  return table_ != other.table_;
 }
 
 LocateElembyOstraID* ORVHashTabLocateElembyOstraID::operator[](const ORVHashCodeIter& iter) const {
-  return AsRecord(_table[iter]);
+  return AsRecord(table_[iter]);
 }
 
-ORVHashCodeIter ORVHashTabLocateElembyOstraID::CreateIterator() const { return _table.CreateIterator(); }
+ORVHashCodeIter ORVHashTabLocateElembyOstraID::CreateIterator() const { return table_.CreateIterator(); }
 
-int ORVHashTabLocateElembyOstraID::Insert(LocateElembyOstraID* record) { return _table.Insert(record); }
+int ORVHashTabLocateElembyOstraID::Insert(LocateElembyOstraID* record) { return table_.Insert(record); }
 
 LocateElembyOstraID* ORVHashTabLocateElembyOstraID::Locate(const LocateElembyOstraID* probe) const {
-  return AsRecord(_table.Locate(probe));
+  return AsRecord(table_.Locate(probe));
 }
 
 LocateElembyOstraID* ORVHashTabLocateElembyOstraID::Next(int& bucket, int& position) const {
-  return AsRecord(_table.Next(bucket, position));
+  return AsRecord(table_.Next(bucket, position));
 }
 
 LocateElembyOstraID* ORVHashTabLocateElembyOstraID::Next(const LocateElembyOstraID* previous) const {
-  return AsRecord(_table.Next(previous));
+  return AsRecord(table_.Next(previous));
 }
 
-void ORVHashTabLocateElembyOstraID::RemoveAll() { _table.RemoveAll(); }
+void ORVHashTabLocateElembyOstraID::RemoveAll() { table_.RemoveAll(); }
 
-int ORVHashTabLocateElembyOstraID::Size() const { return _table.Size(); }
+int ORVHashTabLocateElembyOstraID::Size() const { return table_.Size(); }
 
-int ORVHashTabLocateElembyOstraID::Dimension() const { return _table.Dimension(); }
+int ORVHashTabLocateElembyOstraID::Dimension() const { return table_.Dimension(); }
 
-int ORVHashTabLocateElembyOstraID::Collisions() const { return _table.Collisions(); }
+int ORVHashTabLocateElembyOstraID::Collisions() const { return table_.Collisions(); }
 
-int ORVHashTabLocateElembyOstraID::Unused() const { return _table.Unused(); }
+int ORVHashTabLocateElembyOstraID::Unused() const { return table_.Unused(); }
 
 void ORVHashTabLocateElembyOstraID::ApplyDelete() {
   // The iterator reads only the table's own slots, never a record, so each record can be freed
@@ -187,7 +187,7 @@ void ORVHashTabLocateElembyOstraID::ApplyDelete() {
   // hash order, not the order they were made in: a large table's records are freed at random
   // places in memory. The mapping's own tables free theirs from a pool instead
   // (internal/record_pool.h).
-  ORVHashCodeIter iter = _table.CreateIterator();
+  ORVHashCodeIter iter = table_.CreateIterator();
   while (void* record = iter++) delete AsRecord(record);
-  _table.RemoveAll();
+  table_.RemoveAll();
 }

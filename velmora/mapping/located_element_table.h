@@ -96,9 +96,9 @@ class VELMORA_API ORVHashTabLocateElembyOstraID : public ORVCollecRoot {
   // The mapping finds its records by key text, without a probe record (not exported).
   friend class velmora::mapping::RecordTableAccess;
 
-  ORVHashTable _table;
-  HashFunction _hash;
-  CompareFunction _compare;
+  ORVHashTable table_;
+  HashFunction hash_;
+  CompareFunction compare_;
 };
 
 #endif  // VELMORA_MAPPING_LOCATED_ELEMENT_TABLE_H_

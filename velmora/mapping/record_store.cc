@@ -20,8 +20,8 @@ namespace mapping {
 // Reaches the platform table inside a typed table for the searches by key text.
 class RecordTableAccess {
  public:
-  static const ORVHashTable& Untyped(const ORVHashTabLocateElembyOstraID& table) { return table._table; }
-  static ORVHashTable& Untyped(ORVHashTabLocateElembyOstraID& table) { return table._table; }
+  static const ORVHashTable& Untyped(const ORVHashTabLocateElembyOstraID& table) { return table.table_; }
+  static ORVHashTable& Untyped(ORVHashTabLocateElembyOstraID& table) { return table.table_; }
 };
 
 namespace {

@@ -6,39 +6,14 @@
 // (the sanitizer build reports a read of freed memory).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/runtime/object_model.h"
+#include "velmora/testing/allocation_failure_testing.h"
 #include "velmora/testing/runtime_testing.h"
-
-// Allocations of the whole program come here; while a countdown runs, the allocation that
-// finds it at 0 fails.
-namespace allocation_failure {
-long countdown = -1;  // allocations left before one fails; -1 while none is to fail
-bool failed = false;  // whether the allocation that was to fail came
-}  // namespace allocation_failure
-
-void* operator new(std::size_t size) {
-  if (allocation_failure::countdown == 0) {
-    allocation_failure::countdown = -1;
-    allocation_failure::failed = true;
-    throw std::bad_alloc();
-  }
-  if (allocation_failure::countdown > 0) --allocation_failure::countdown;
-  void* memory = std::malloc(size != 0 ? size : 1);
-  if (memory == nullptr) throw std::bad_alloc();
-  return memory;
-}
-namespace allocation_failure {
-// Out of line, so that the compiler does not pair the replaced operator new with free.
-[[gnu::noinline]] void Release(void* memory) { std::free(memory); }
-}  // namespace allocation_failure
-void operator delete(void* memory) noexcept { allocation_failure::Release(memory); }
-void operator delete(void* memory, std::size_t) noexcept { allocation_failure::Release(memory); }
 
 namespace {
 
@@ -80,21 +55,24 @@ TEST(BindingsAllocationFailure, ARegistrationThatRunsOutOfMemoryLeavesTheBinding
                                                       sizeof(Probe)));
   ASSERT_EQ(AskShape(&unbound), E_NOINTERFACE);
 
+  long failures = 0;
   for (int i = 0; i < kClasses; ++i) {
-    for (long failAt = 0;; ++failAt) {
-      allocation_failure::failed = false;
-      allocation_failure::countdown = failAt;
+    SCOPED_TRACE("class " + std::to_string(i));
+    allocation_failure::EachAllocationFails([&](long failing) {
+      allocation_failure::FailAllocation(failing);
       try {
         ORVFillDictionary::Register(objects[i].GetMetaObject(), shape, nullptr, &AnswerItself, 1);
       } catch (const std::bad_alloc&) {
       }
-      allocation_failure::countdown = -1;
-      for (int j = 0; j < i; ++j) ASSERT_EQ(AskShape(&objects[j]), S_OK) << "class " << j << ", failing at " << failAt;
-      ASSERT_EQ(AskShape(&unbound), E_NOINTERFACE) << "failing at " << failAt;
-      if (!allocation_failure::failed) break;
-    }
+      const bool came = allocation_failure::StopFailing();
+      for (int j = 0; j < i; ++j) EXPECT_EQ(AskShape(&objects[j]), S_OK) << "class " << j;
+      EXPECT_EQ(AskShape(&unbound), E_NOINTERFACE);
+      failures += came ? 1 : 0;
+      return came;
+    });
     EXPECT_EQ(AskShape(&objects[i]), S_OK) << i;
   }
+  EXPECT_GT(failures, 0) << "registrations allocate, so some allocation must have failed";
 }
 
 }  // namespace

@@ -50,11 +50,11 @@ while IFS= read -r file; do
   [ -n "$folder" ] || continue
   while IFS= read -r match; do
     line=${match%%:*}
-    spec=${match#*:}
-    spec=${spec#*include}
-    spec=${spec#"${spec%%[<\"]*}"}
-    form=${spec:0:1}
-    target=${spec:1}
+    directive=${match#*:}
+    directive=${directive#*include}
+    directive=${directive#"${directive%%[<\"]*}"}
+    form=${directive:0:1}
+    target=${directive:1}
     target=${target%%[>\"]*}
     path=$(resolve "$file" "$form" "$target")
     if [ -z "$path" ]; then

@@ -122,6 +122,27 @@ inline ORVBaseUnknown* Query(ORVBaseUnknown* object, const GUID& iid, HRESULT* r
   return static_cast<ORVBaseUnknown*>(answer);
 }
 
+// An object of whichever class `meta` describes, for tests that bind classes to IShape.
+class Probe : public ORVBaseUnknown {
+ public:
+  explicit Probe(ORVMetaClass* meta) : meta_(meta) {}
+  ORVMetaClass* GetMetaObject() const override { return meta_; }
+
+ private:
+  ORVMetaClass* meta_;
+};
+
+// A binding's query function for an object that answers the interface itself.
+inline ORVBaseUnknown* AnswerItself(ORVBaseUnknown* object, const GUID&) { return object; }
+
+// S_OK when object answers IShape, releasing the answer.
+inline HRESULT AskShape(ORVBaseUnknown* object) {
+  void* answer = nullptr;
+  const HRESULT result = object->QueryInterface(kShapeIid, &answer);
+  if (answer != nullptr) static_cast<ORVBaseUnknown*>(answer)->Release();
+  return result;
+}
+
 }  // namespace runtime_testing
 
 #endif  // VELMORA_TESTING_RUNTIME_TESTING_H_

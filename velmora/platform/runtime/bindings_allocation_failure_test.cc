@@ -17,26 +17,10 @@
 
 namespace {
 
+using runtime_testing::AnswerItself;
+using runtime_testing::AskShape;
 using runtime_testing::IShape;
-using runtime_testing::kShapeIid;
-
-class Probe : public ORVBaseUnknown {
- public:
-  explicit Probe(ORVMetaClass* meta) : meta_(meta) {}
-  ORVMetaClass* GetMetaObject() const override { return meta_; }
-
- private:
-  ORVMetaClass* meta_;
-};
-
-ORVBaseUnknown* AnswerItself(ORVBaseUnknown* object, const GUID&) { return object; }
-
-HRESULT AskShape(ORVBaseUnknown* object) {
-  void* answer = nullptr;
-  const HRESULT result = object->QueryInterface(kShapeIid, &answer);
-  if (answer != nullptr) static_cast<ORVBaseUnknown*>(answer)->Release();
-  return result;
-}
+using runtime_testing::Probe;
 
 TEST(BindingsAllocationFailure, ARegistrationThatRunsOutOfMemoryLeavesTheBindingsUsable) {
   ORVMetaClass* shape = IShape::MetaObject();

@@ -15,33 +15,16 @@
 
 namespace {
 
+using runtime_testing::AnswerItself;
+using runtime_testing::AskShape;
 using runtime_testing::IShape;
-using runtime_testing::kShapeIid;
+using runtime_testing::Probe;
 
-// An object of whichever class `meta` describes.
-class Probe : public ORVBaseUnknown {
- public:
-  explicit Probe(ORVMetaClass* meta) : meta_(meta) {}
-  ORVMetaClass* GetMetaObject() const override { return meta_; }
-
- private:
-  ORVMetaClass* meta_;
-};
-
-ORVBaseUnknown* AnswerItself(ORVBaseUnknown* object, const GUID&) { return object; }
 ORVBaseUnknown* AnswerNothing(ORVBaseUnknown*, const GUID&) { return nullptr; }
 
 ORVMetaClass* ClassNamed(const std::string& name) {
   return qel::internal::fct_RetrieveMetaObject(name.c_str(), TypeOfClassImplementation, ORVBaseUnknown::MetaObject(),
                                                "ORVNull", "RegistryTests", sizeof(Probe));
-}
-
-// S_OK when `object` answers IShape, releasing the answer.
-HRESULT AskShape(ORVBaseUnknown* object) {
-  void* answer = nullptr;
-  const HRESULT result = object->QueryInterface(kShapeIid, &answer);
-  if (answer != nullptr) static_cast<ORVBaseUnknown*>(answer)->Release();
-  return result;
 }
 
 TEST(PublishedBindings, QueriesOnManyThreadsWhileBindingsAreMade) {

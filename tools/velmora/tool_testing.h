@@ -54,6 +54,21 @@ inline ToolRun RunProgram(const std::string& program, const std::vector<std::str
 inline ToolRun RunTool(const std::vector<std::string>& arguments) { return RunProgram(VELMORA_TOOL_PATH, arguments); }
 
 #if !defined(_WIN32)
+// The tool's command line for posix_spawn: the tool's path, then arguments; argv points into
+// words, and ends with null.
+struct ToolCommandLine {
+  explicit ToolCommandLine(const std::vector<std::string>& arguments) : words{VELMORA_TOOL_PATH} {
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+  }
+  ToolCommandLine(const ToolCommandLine&) = delete;
+  ToolCommandLine& operator=(const ToolCommandLine&) = delete;
+
+  std::vector<std::string> words;
+  std::vector<char*> argv;
+};
+
 // The tool run with pipes on its standard input and output, so that a test can feed it and
 // read what it printed while it still runs.
 class PipedTool {
@@ -67,18 +82,14 @@ class PipedTool {
       close(input[1]);
       return;
     }
-    std::vector<std::string> words = {VELMORA_TOOL_PATH};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(&word[0]);
-    argv.push_back(nullptr);
+    ToolCommandLine command(arguments);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     posix_spawn_file_actions_addclose(&actions, input[1]);
     posix_spawn_file_actions_addclose(&actions, output[0]);
-    const int spawned = posix_spawn(&child_, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child_, command.argv[0], &actions, nullptr, command.argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(input[0]);
     close(output[1]);

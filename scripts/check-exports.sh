@@ -78,7 +78,11 @@ for extra in "ORVListValORVIExchangeEffectivityElement_var::Append(ORVListValORV
 done
 # Every function of the C surface, by its plain name.
 header="$(dirname "$0")/../velmora/velmora_c.h"
-for function in $(sed -nE 's/^VELMORA_C_API [a-z0-9_]+\*? (velmora_[a-z_]+)\(.*/\1/p' "$header"); do
+functions=$(sed -nE 's/^VELMORA_C_API .* VELMORA_CALL (velmora_[a-z_]+)\(.*/\1/p' "$header")
+# Every declaration is read: one spelled another way would escape the checks below.
+declared=$(grep -c '^VELMORA_C_API ' "$header" || true)
+[ "$declared" -eq "$(wc -w <<<"$functions")" ] || { echo "$header: a C function is not declared as VELMORA_C_API <type> VELMORA_CALL velmora_<name>(...)"; fail=1; }
+for function in $functions; do
   grep -qx "$function" <<<"$symbols" || { echo "$module: C function not exported: $function"; fail=1; }
 done
 # On Windows, every name of Velmora.def (from which the MSVC import library is made) is one

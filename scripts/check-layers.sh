@@ -58,6 +58,8 @@ while IFS= read -r file; do
     target=${target%%[>\"]*}
     path=$(resolve "$file" "$form" "$target")
     if [ -z "$path" ]; then
+      # The version header is written by the build (cmake/version.h.in) and includes nothing.
+      [ "$target" = velmora/version.h ] && continue
       case "$target" in velmora/* | */velmora/* | ../*)
         echo "$file:$line: includes $target, which is no file of the tree"; fail=1 ;;
       esac

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "velmora/velmora_c.h"
+
 namespace velmora {
 namespace durable_files {
 namespace {
@@ -25,6 +27,33 @@ TEST(FailureCodes, SituationsHaveTheirWin32BasedResult) {
   for (const Case& c : cases) {
     EXPECT_EQ(static_cast<std::uint32_t>(HResultOfErrno(c.errnoValue)), c.result) << c.errnoValue;
   }
+}
+
+// The C surface names the codes its callers compare with: each name is the code this table
+// gives its situation, so the two never drift apart.
+TEST(FailureCodes, TheCSurfaceNamesTheCodesThisTableGives) {
+  struct Case {
+    int errnoValue;
+    std::int32_t named;
+  };
+  const Case cases[] = {
+      {ENOENT, VELMORA_E_FILE_NOT_FOUND},
+      {ENOTDIR, VELMORA_E_PATH_NOT_FOUND},
+      {EACCES, VELMORA_E_ACCESS_DENIED},
+      {EPERM, VELMORA_E_ACCESS_DENIED},
+      {EILSEQ, VELMORA_E_INVALID_DATA},
+      {EROFS, VELMORA_E_WRITE_PROTECT},
+      {ETXTBSY, VELMORA_E_SHARING_VIOLATION},
+      {EBUSY, VELMORA_E_LOCK_VIOLATION},
+      {ENOSPC, VELMORA_E_DISK_FULL},
+      {ENAMETOOLONG, VELMORA_E_FILENAME_EXCED_RANGE},
+      {EIO, VELMORA_E_IO_DEVICE},
+      {EMLINK, VELMORA_E_TOO_MANY_LINKS},
+      {ELOOP, VELMORA_E_CANT_RESOLVE_FILENAME},
+      {ENOMEM, VELMORA_E_OUTOFMEMORY},
+      {EINVAL, VELMORA_E_INVALIDARG},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HResultOfErrno(c.errnoValue), c.named) << c.errnoValue;
 }
 
 TEST(FailureCodes, EveryFailureHasTheSeverityBitAndSuccessStaysZero) {

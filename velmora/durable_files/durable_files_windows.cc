@@ -17,6 +17,7 @@
 
 #include "velmora/durable_files/durable_files.h"
 #include "velmora/durable_files/internal/windows_paths.h"
+#include "velmora/system_errors/win32_errno.h"
 
 namespace velmora {
 namespace durable_files {
@@ -28,57 +29,9 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // The longest name part that the system keeps, in UTF-16 units (as Linux keeps 255 bytes).
 constexpr std::size_t kLongestNamePart = 255;
 
-// The errno value for a Win32 error, as Linux reports the same situation.
-int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_BAD_PATHNAME:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_NETWORK_ACCESS_DENIED:
-      return EACCES;
-    case ERROR_LOCK_VIOLATION:
-      return EBUSY;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
-    case ERROR_DIRECTORY:
-      return ENOTDIR;
-    case ERROR_DIR_NOT_EMPTY:
-      return ENOTEMPTY;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_WRITE_PROTECT:
-      return EROFS;
-    case ERROR_NOT_SAME_DEVICE:
-      return EXDEV;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return EMFILE;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return ENOMEM;
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
-    case ERROR_INVALID_NAME:
-    case ERROR_INVALID_PARAMETER:
-      return EINVAL;
-    case ERROR_CANT_ACCESS_FILE:
-    case ERROR_CANT_RESOLVE_FILENAME:
-      return ELOOP;
-    default:
-      return EIO;
-  }
-}
+using velmora::system_errors::ErrnoOfWin32;
 
-int LastFailure() { return ErrnoOf(GetLastError()); }
+int LastFailure() { return ErrnoOfWin32(GetLastError()); }
 
 bool StartsWith(const std::wstring& text, const wchar_t* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -163,7 +116,7 @@ int Retrying(Attempt attempt) {
   for (DWORD pause = 1;; pause *= 2) {
     if (attempt()) return 0;
     const DWORD error = GetLastError();
-    if (!IsPassingConflict(error) || waited >= 1000) return ErrnoOf(error);
+    if (!IsPassingConflict(error) || waited >= 1000) return ErrnoOfWin32(error);
     Sleep(pause);
     waited += pause;
   }
@@ -366,7 +319,7 @@ int SyncFolder(const std::string& folder) {
   if (flushed || error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER) {
     return 0;
   }
-  return ErrnoOf(error);
+  return ErrnoOfWin32(error);
 }
 
 int ListFolder(const std::string& folder, std::vector<std::string>& names) {
@@ -380,7 +333,7 @@ int ListFolder(const std::string& folder, std::vector<std::string>& names) {
   const HANDLE found = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (found == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND ? 0 : ErrnoOf(error);
+    return error == ERROR_FILE_NOT_FOUND ? 0 : ErrnoOfWin32(error);
   }
   // Closed however the listing ends, also when a name cannot be kept for want of memory.
   const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> search(found, FindClose);
@@ -389,7 +342,7 @@ int ListFolder(const std::string& folder, std::vector<std::string>& names) {
     if (name != L"." && name != L"..") names.push_back(ToUtf8(entry.cFileName));
   } while (FindNextFileW(search.get(), &entry));
   const DWORD error = GetLastError();
-  return error == ERROR_NO_MORE_FILES ? 0 : ErrnoOf(error);
+  return error == ERROR_NO_MORE_FILES ? 0 : ErrnoOfWin32(error);
 }
 
 int LockFile::Open(const std::string& path) {
@@ -422,7 +375,7 @@ int LockFile::TryLock(std::uint64_t offset) {
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   if (LockFileEx(HandleOf(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return 0;
   const DWORD error = GetLastError();
-  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EBUSY : ErrnoOf(error);
+  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EBUSY : ErrnoOfWin32(error);
 }
 
 void LockFile::Unlock(std::uint64_t offset) {

@@ -17,6 +17,7 @@
 
 #include "velmora/platform/system/internal/file_system.h"
 #include "velmora/platform/system/internal/windows_text.h"
+#include "velmora/system_errors/win32_errno.h"
 
 namespace orv_internal {
 namespace file_system {
@@ -25,53 +26,9 @@ namespace {
 // The longest name part that the system keeps, in UTF-16 units (as Linux keeps 255 bytes).
 constexpr std::size_t kLongestNamePart = 255;
 
-// The errno value for a Win32 error, as Linux reports the same situation.
-int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_BAD_PATHNAME:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_NETWORK_ACCESS_DENIED:
-      return EACCES;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
-    case ERROR_DIRECTORY:
-      return ENOTDIR;
-    case ERROR_DIR_NOT_EMPTY:
-      return ENOTEMPTY;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_WRITE_PROTECT:
-      return EROFS;
-    case ERROR_NOT_SAME_DEVICE:
-      return EXDEV;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return EMFILE;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return ENOMEM;
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
-    case ERROR_INVALID_NAME:
-    case ERROR_INVALID_PARAMETER:
-      return EINVAL;
-    default:
-      return EIO;
-  }
-}
+using velmora::system_errors::ErrnoOfWin32;
 
-int LastWin32Errno() { return ErrnoOf(GetLastError()); }
+int LastWin32Errno() { return ErrnoOfWin32(GetLastError()); }
 
 bool StartsWith(const std::wstring& text, const wchar_t* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -166,7 +123,7 @@ int RemoveFile(const char* path) {
   const DWORD error = GetLastError();
   // Linux's unlink tells a folder apart from a file it may not delete.
   if (error == ERROR_ACCESS_DENIED && IsFolder(path)) return EISDIR;
-  return ErrnoOf(error);
+  return ErrnoOfWin32(error);
 }
 
 bool IsFolder(const char* path) {

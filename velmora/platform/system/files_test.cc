@@ -531,7 +531,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"RegularFile", [](const std::string& path, const std::string&) { Bytes(path, "x\n"); }, 0, 0},
         PathCase{"Folder", [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
                  EISDIR, EISDIR},
-        PathCase{"Fifo", [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0600); }, EINVAL, ENXIO},
+        PathCase{"Fifo", [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0600); }, EINVAL,
+                 ENXIO},
         PathCase{
             "LinkToADevice",
             [](const std::string& path, const std::string&) { std::filesystem::create_symlink("/dev/zero", path); },

@@ -163,9 +163,11 @@ void WriteSingleTable(const std::string& name, const RecordTables& tables, Table
   if (temporary.path().empty()) return;
   int failure = Finish(file, lines, true);
   if (failure == 0) failure = temporary.Commit();
-  // Renamed: the directory's new entry on the disk too.
-  if (failure == 0) failure = durable_files::SyncFolder(DirectoryOf(tablePath));
-  if (failure != 0) outcome.Incomplete(failure);
+  if (failure != 0) return outcome.Incomplete(failure);
+  // Renamed: the directory's new entry on the disk too. A folder that cannot be flushed is
+  // reported, but the new table is in place.
+  const int synced = durable_files::SyncFolder(DirectoryOf(tablePath));
+  if (synced != 0) outcome.Fail(synced);
 }
 
 void WritePerElementFiles(const std::string& name, const RecordTables& tables, TableExchange& exchange,
@@ -227,7 +229,7 @@ void WritePerElementFiles(const std::string& name, const RecordTables& tables, T
     if (failure != 0) outcome.Incomplete(failure);
   }
   const int synced = durable_files::SyncFolder(DirectoryOf(tablePath));
-  if (synced != 0) outcome.Incomplete(synced);
+  if (synced != 0) outcome.Fail(synced);
 }
 
 }  // namespace versioning

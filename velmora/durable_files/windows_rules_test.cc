@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace {
 
 using velmora::durable_files::IsLinkTag;
@@ -56,7 +61,12 @@ TEST(WindowsRules, OnlyNameSurrogateReparsePointsAreLinks) {
       {0x80000017u, "IO_REPARSE_TAG_WOF", false},       {0x8000001Bu, "IO_REPARSE_TAG_APPEXECLINK", false},
       {0x80000014u, "IO_REPARSE_TAG_NFS", false},
   };
-  for (const Code& c : tags) EXPECT_EQ(c.expected, IsLinkTag(c.code)) << c.name;
+  for (const Code& c : tags) {
+    EXPECT_EQ(c.expected, IsLinkTag(c.code)) << c.name;
+#if defined(_WIN32)
+    EXPECT_EQ(IsReparseTagNameSurrogate(c.code) != 0, IsLinkTag(c.code)) << c.name << ", as the system tells";
+#endif
+  }
 }
 
 }  // namespace

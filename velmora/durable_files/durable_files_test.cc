@@ -35,6 +35,7 @@ using velmora::durable_files::NewFile;
 using velmora::durable_files::ReadableFile;
 using velmora::durable_files::RemoveFile;
 using velmora::durable_files::RenameReplacing;
+using velmora::durable_files::SyncFiles;
 using velmora::durable_files::SyncFolder;
 
 class DurableFilesTest : public ::testing::Test {
@@ -137,6 +138,35 @@ TEST_F(DurableFilesTest, WrittenFileRenamedOverAnOlderOne) {
   EXPECT_EQ(0, RemoveFile(PathOf("final")));
   EXPECT_EQ(ENOENT, RemoveFile(PathOf("final")));
   EXPECT_EQ(ENOENT, RenameReplacing(PathOf("final"), PathOf("other")));
+}
+
+// A reader does not keep the file it reads from being replaced: it goes on reading what it
+// opened.
+TEST_F(DurableFilesTest, FileThatAReaderHoldsOpenCanBeReplaced) {
+  if (wine_testing::RunningUnderWine()) {
+    GTEST_SKIP() << "Wine has no POSIX-semantics rename (SetFileInformationByHandle with FileRenameInfoEx), and "
+                    "its MoveFileEx refuses to replace a file that is open";
+  }
+  Write("held", "old line\n");
+  Write("next", "new line\n");
+  ReadableFile reader;
+  ASSERT_EQ(0, reader.Open(PathOf("held")));
+  EXPECT_EQ(0, RenameReplacing(PathOf("next"), PathOf("held")));
+  EXPECT_EQ("new line\n", Contents("held"));
+  char bytes[32];
+  std::size_t got = 0;
+  ASSERT_EQ(0, reader.Read(bytes, sizeof(bytes), got));
+  EXPECT_EQ("old line\n", std::string(bytes, got));
+}
+
+TEST_F(DurableFilesTest, FilesAndFoldersArePutOnTheDisk) {
+  Write("first", "1\n");
+  Write("second", "2\n");
+  EXPECT_EQ(0, SyncFiles({PathOf("first"), PathOf("second")}));
+  EXPECT_EQ(0, SyncFiles({}));
+  EXPECT_EQ(0, SyncFolder(directory_));
+  EXPECT_EQ(ENOENT, SyncFiles({PathOf("absent")}));
+  EXPECT_EQ(ENOENT, SyncFolder(PathOf("absent")));
 }
 
 TEST_F(DurableFilesTest, LockExcludesAnotherOpenLockFileUntilUnlocked) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "velmora/system_errors/win32_errno.h"
 #include "velmora/velmora_c.h"
 
 namespace velmora {
@@ -54,6 +55,34 @@ TEST(FailureCodes, TheCSurfaceNamesTheCodesThisTableGives) {
       {EINVAL, VELMORA_E_INVALIDARG},
   };
   for (const Case& c : cases) EXPECT_EQ(HResultOfErrno(c.errnoValue), c.named) << c.errnoValue;
+}
+
+// A failure that Windows reports reaches the caller as the HRESULT of the same Win32 code, on the
+// way through its errno value.
+TEST(FailureCodes, Win32FailuresComeBackAsTheirOwnCode) {
+  const std::uint32_t codes[] = {
+      2,     // ERROR_FILE_NOT_FOUND
+      4,     // ERROR_TOO_MANY_OPEN_FILES
+      5,     // ERROR_ACCESS_DENIED
+      17,    // ERROR_NOT_SAME_DEVICE
+      19,    // ERROR_WRITE_PROTECT
+      32,    // ERROR_SHARING_VIOLATION
+      33,    // ERROR_LOCK_VIOLATION
+      55,    // ERROR_DEV_NOT_EXIST
+      80,    // ERROR_FILE_EXISTS
+      112,   // ERROR_DISK_FULL
+      145,   // ERROR_DIR_NOT_EMPTY
+      206,   // ERROR_FILENAME_EXCED_RANGE
+      223,   // ERROR_FILE_TOO_LARGE
+      1117,  // ERROR_IO_DEVICE
+      1142,  // ERROR_TOO_MANY_LINKS
+      1460,  // ERROR_TIMEOUT
+      1921,  // ERROR_CANT_RESOLVE_FILENAME
+  };
+  for (const std::uint32_t code : codes) {
+    EXPECT_EQ(static_cast<std::uint32_t>(HResultOfErrno(system_errors::ErrnoOfWin32(code))), 0x80070000u | code)
+        << code;
+  }
 }
 
 TEST(FailureCodes, EveryFailureHasTheSeverityBitAndSuccessStaysZero) {

@@ -10,6 +10,7 @@
 #include "velmora/versioning/internal/table_file_io.h"
 #include "velmora/versioning/internal/table_folder.h"
 #include "velmora/versioning/internal/table_paths.h"
+#include "velmora/versioning/internal/windows_names.h"
 #include "velmora/versioning/records/table_line.h"
 
 namespace velmora {
@@ -98,6 +99,8 @@ int ReadWithoutLock(const std::string& path, RecordTables* tables) {
 }  // namespace
 
 HRESULT ReadTable(const std::string& name, RecordTables* tables, TableExchange& exchange) {
+  // A name that the system would route to a device or change names no table file.
+  if (!NamesATableFileHere(name)) return EINVAL;
   const std::string path = ReadTablePath(name);
   // The first read consumed the file: a second one in the same exchange finds nothing (also
   // where the first was read without the lock).

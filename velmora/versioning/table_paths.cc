@@ -9,6 +9,7 @@
 
 #include "velmora/platform/system/environment.h"
 #include "velmora/versioning/internal/sha256.h"
+#include "velmora/versioning/internal/windows_names.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 namespace velmora {
@@ -111,14 +112,8 @@ bool IsTemporaryOf(std::string_view entry, const std::string& tableName, const s
 std::string LockFilePath(const std::string& path) { return DirectoryOf(path) + "velmora.lock"; }
 
 std::uint64_t NameLockOffset(const std::string& path) {
-  std::string name = FileNameOf(path);
-#if defined(_WIN32)
-  // One file whatever the case of its ASCII letters, as the system names it.
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-#endif
-  return kHalf | (FirstBytes(Sha256(name)) & (kHalf - 1));
+  // One file whatever the case of its letters where the system folds them.
+  return kHalf | (FirstBytes(Sha256(CaseFoldedHere(FileNameOf(path)))) & (kHalf - 1));
 }
 
 std::uint64_t ExchangeLockOffset(std::uint64_t exchange) { return exchange & (kHalf - 1); }

@@ -197,9 +197,11 @@ TEST_F(VersioningTableTest, PerElementNamesThatWindowsRoutesAwayGetNoFileThere) 
     const char* name;
     const char* sourceId;
   } cases[] = {
-      {"", "NUL"},  {"", "con"},   {"", "Aux"},    {"", "PRN"},   {"", "COM1"}, {"", "lpt9"},  // devices
-      {"N", "UL"},  {"", "CON.x"}, {"", "nul .x"},  // made by name and id; extension; spaces before it dropped
-      {"t", "a:b"}, {"t", "a<b"},  {"t", "a>b"},   {"t", "a\"b"}, {"t", "a|b"}, {"t", "a?b"}, {"t", "a*b"},
+      {"", "NUL"},    {"", "con"},     {"", "Aux"},    {"", "PRN"},   {"", "COM1"}, {"", "lpt9"},  // devices
+      {"N", "UL"},    {"", "CON.x"},   {"", "nul .x"},  // made by name and id; extension; spaces before it dropped
+      {"", "CONIN$"}, {"CON", "out$"},                  // the console's input and output
+      {"t", "a:b"},   {"t", "a<b"},    {"t", "a>b"},   {"t", "a\"b"}, {"t", "a|b"}, {"t", "a?b"},
+      {"t", "a*b"},   {"t", "a\tb"},   {"t", "\x01"},  // control characters
   };
   for (const auto& c : cases) {
     const std::string file = std::string(c.name) + c.sourceId + ".txt";
@@ -215,6 +217,72 @@ TEST_F(VersioningTableTest, PerElementNamesThatWindowsRoutesAwayGetNoFileThere) 
     for (const std::string& name : Tree()) std::filesystem::remove(PathOf(name));
   }
 }
+
+// Table names whose file ("NUL.txt") Windows routes to a device: refused there before anything
+// is read or written, the table staying in memory. Elsewhere they are names like any other.
+TEST_F(VersioningTableTest, TableNamesThatWindowsRoutesToADeviceAreRefusedThere) {
+  const Record record{"S", "D", "T"};
+  for (const char* name : {"NUL", "con", "COM1", "CONIN$", "CONOUT$", "Aux", "nul ", "NUL.", "PRN.old"}) {
+    SCOPED_TRACE(std::string("'") + name + "'");
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    Store(record);
+    Close(name);
+#if defined(_WIN32)
+    EXPECT_EQ(EINVAL, mapping_->GetLastCloseResult());
+    EXPECT_TRUE(Tree().empty());
+    EXPECT_EQ(EINVAL, Read(name));
+    EXPECT_TRUE(Holds(record));
+#else
+    EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+    EXPECT_EQ(std::vector<std::string>{std::string(name) + ".txt"}, Tree());
+    EXPECT_EQ(S_OK, Read(name));
+    EXPECT_TRUE(Holds(record));
+    for (const std::string& file : Tree()) std::filesystem::remove(PathOf(file));
+#endif
+  }
+}
+
+// Source ids that differ only in case name one per-element file where the file system folds
+// case: neither record gets a file (either would overwrite the other's), an older file of that
+// name stays, both records stay in memory, and the close says so (EEXIST). Elsewhere each gets
+// its own file.
+TEST_F(VersioningTableTest, SourceIdsThatDifferOnlyInCaseOverwriteNothing) {
+  const std::vector<Record> records = {
+      {"ABC", "D", "T1"}, {"abc", "D", "T2"}, {"x\xC3\x84", "D", "T3"}, {"x\xC3\xA4", "D", "T4"}, {"ok", "D", "T5"}};
+  WriteFile("tABC.txt", LineOf({"ABC", "D0", "T0"}));
+  StoreAll(records);
+  Close("t", 1);
+  for (const Record& record : records) EXPECT_TRUE(Holds(record)) << record.source;
+  EXPECT_EQ(LineOf({"ok", "D", "T5"}), ReadFile("tok.txt"));
+#if defined(_WIN32)
+  EXPECT_EQ(EEXIST, mapping_->GetLastCloseResult());
+  EXPECT_EQ((std::vector<std::string>{"tABC.txt", "tok.txt"}), Tree());
+  EXPECT_EQ(LineOf({"ABC", "D0", "T0"}), ReadFile("tABC.txt"));
+#else
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  EXPECT_EQ(LineOf({"ABC", "D", "T1"}), ReadFile("tABC.txt"));
+  EXPECT_EQ(LineOf({"abc", "D", "T2"}), ReadFile("tabc.txt"));
+  EXPECT_EQ(LineOf({"x\xC3\x84", "D", "T3"}), ReadFile("tx\xC3\x84.txt"));
+  EXPECT_EQ(LineOf({"x\xC3\xA4", "D", "T4"}), ReadFile("tx\xC3\xA4.txt"));
+#endif
+}
+
+#if defined(_WIN32)
+// A folder that another program holds open without sharing writing cannot be opened for its
+// flush: the new table is in place all the same, and the close says so.
+TEST_F(VersioningTableTest, FolderHeldByAnotherProgramTakesTheNewTable) {
+  WriteFile("table.txt", LineOf({"S", "D1", "T1"}));
+  const HANDLE holder =
+      CreateFileW(std::filesystem::u8path(directory_).wstring().c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  Store({"S", "D2", "T2"});
+  Close("table");
+  CloseHandle(holder);
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  EXPECT_EQ(LineOf({"S", "D2", "T2"}), ReadFile("table.txt"));
+}
+#endif
 
 TEST_F(VersioningTableTest, DotSourceIdsGetPlainFilesInsideTheDirectory) {
   // name + "." + ".txt" and name + ".." + ".txt": plain names, one level like any other.

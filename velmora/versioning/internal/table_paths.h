@@ -70,7 +70,8 @@ bool IsTemporaryOf(std::string_view entry, const std::string& tableName, const s
 std::string LockFilePath(const std::string& path);
 
 // The position in the lock file that stands for the table file at path: the same for every
-// spelling of one file name in one directory (on Windows whatever the case of its letters).
+// spelling of one file name in one directory (on Windows whatever the case of its letters,
+// "Ätab" and "ätab" as "Tab" and "tab": CaseFoldedHere).
 std::uint64_t NameLockOffset(const std::string& path);
 // The position that stands for the exchange of number exchange while it lives.
 std::uint64_t ExchangeLockOffset(std::uint64_t exchange);

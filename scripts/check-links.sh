@@ -7,7 +7,7 @@
 # inline functions and templates, which every user compiles, are left out), and its definer must
 # be the component itself or one it may use. Symbols no component defines (the standard library,
 # the system) are not the layers' concern.
-# Usage: scripts/check-links.sh <build>/layers.txt <build> [nm]
+# Usage: scripts/check-links.sh cmake/layers.txt <build> [nm]
 set -euo pipefail
 layers="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 build="$(cd "$2" && pwd)"

@@ -8,8 +8,8 @@
 #include "velmora/durable_files/durable_files.h"
 #include "velmora/versioning/internal/file_line_reader.h"
 #include "velmora/versioning/internal/table_file_io.h"
-#include "velmora/versioning/internal/table_paths.h"
 #include "velmora/versioning/records/table_line.h"
+#include "velmora/versioning/records/table_paths.h"
 
 namespace velmora {
 namespace versioning {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "velmora/binding/private/meta_builders.h"
-#include "velmora/versioning/internal/record_tables.h"
 #include "velmora/versioning/internal/table_exchange.h"
 #include "velmora/versioning/private/element_source_ids.h"
+#include "velmora/versioning/records/record_tables.h"
 #include "velmora/versioning/records/table_line.h"
 
 using velmora::versioning::IsRepresentationId;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "velmora/versioning/internal/record_tables.h"
 #include "velmora/versioning/internal/table_exchange.h"
 #include "velmora/versioning/internal/table_file_io.h"
+#include "velmora/versioning/records/record_tables.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 using velmora::versioning::CloseOutcome;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of the names that Windows does not take as file names, the same on every system.
-#include "velmora/versioning/internal/windows_names.h"
+#include "velmora/versioning/records/windows_names.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // names that open a stream of another file or that it refuses or alters. A per-element table file
 // named so would write to a device or to a hidden stream, or nowhere, while the table counts it
 // as written; on Windows such a name counts as a file that cannot be opened.
-#ifndef VELMORA_VERSIONING_INTERNAL_WINDOWS_NAMES_H_
-#define VELMORA_VERSIONING_INTERNAL_WINDOWS_NAMES_H_
+#ifndef VELMORA_VERSIONING_RECORDS_WINDOWS_NAMES_H_
+#define VELMORA_VERSIONING_RECORDS_WINDOWS_NAMES_H_
 
 #include <string>
 #include <string_view>
@@ -29,4 +29,4 @@ bool NamesAFileHere(const std::string& path);
 }  // namespace versioning
 }  // namespace velmora
 
-#endif  // VELMORA_VERSIONING_INTERNAL_WINDOWS_NAMES_H_
+#endif  // VELMORA_VERSIONING_RECORDS_WINDOWS_NAMES_H_

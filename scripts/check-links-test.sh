@@ -22,7 +22,9 @@ object() {
   local folder=${1%/*}
   echo "$work/build/$folder/CMakeFiles/velmora_${folder//\//_}.dir/${1##*/}.o"
 }
-sources=$(find velmora -name '*.cc' ! -name '*_test.cc' ! -name '*_testing.cc' ! -path '*/compile_checks/*')
+objects=()
+while IFS= read -r source; do objects+=("$(object "$source")"); done < <(find velmora -name '*.cc' ! -name '*_test.cc' \
+  ! -name '*_testing.cc' ! -path '*/compile_checks/*')
 
 # One case: name, expected ("pass" or a piece of the failure message), then "source: symbol
 # line" for each object that holds symbols ("-" as the line removes the object).
@@ -31,7 +33,8 @@ check() {
   local name="$1" expected="$2" entry source
   shift 2
   rm -rf "$work/build"
-  for source in $sources; do mkdir -p "$(dirname "$(object "$source")")" && : >"$(object "$source")"; done
+  printf '%s\n' "${objects[@]%/*}" | sort -u | xargs mkdir -p
+  touch "${objects[@]}"
   for entry in "$@"; do
     source=${entry%%: *}
     if [ "${entry#*: }" = - ]; then rm "$(object "$source")"; else echo "${entry#*: }" >>"$(object "$source")"; fi

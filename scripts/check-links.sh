@@ -23,25 +23,30 @@ trap 'rm -rf "$work"' EXIT
 # folder (<build>/<dir>/CMakeFiles/<target>.dir/<path>.o) compiles the source <dir>/<path>, and
 # belongs to that source's component. Tests' objects are left out.
 find "$build" -path '*/CMakeFiles/velmora_*.dir/*' \( -name '*.o' -o -name '*.obj' \) | sort |
-  while IFS= read -r object; do
-    relative=${object#"$build"/}
-    source="${relative%%/CMakeFiles/*}/${relative#*/CMakeFiles/*.dir/}"
-    source=${source%.o}
-    source=${source%.obj}
-    case "$source" in *_test.cc | *_test.c) continue ;; esac
-    folder=$(owner "$source")
-    [ -n "$folder" ] && echo "$folder $source $object"
-  done >"$work/objects"
+  awk -v build="$build" -v folders="${folders[*]}" '
+    BEGIN { count = split(folders, known, " ") }
+    {
+      relative = substr($0, length(build) + 2)
+      split(relative, halves, "/CMakeFiles/")
+      source = halves[1] "/" substr(halves[2], index(halves[2], ".dir/") + 5)
+      sub(/\.(o|obj)$/, "", source)
+      if (source ~ /_test\.(cc|c)$/) next
+      best = ""
+      for (i = 1; i <= count; ++i)
+        if (index(source, known[i] "/") == 1 && length(known[i]) > length(best)) best = known[i]
+      if (best != "") print best, source, $0
+    }' >"$work/objects"
 
 # Each library source of a component folder compiles to an object.
-missing=0
-for folder in "${folders[@]}"; do
+awk '{ print $2 }' "$work/objects" | sort -u >"$work/compiled"
+find "${folders[@]}" -name '*.cc' ! -name '*_test.cc' ! -name '*_testing.cc' ! -path '*/compile_checks/*' |
+  sort -u | comm -23 - "$work/compiled" >"$work/missing"
+if [ -s "$work/missing" ]; then
   while IFS= read -r source; do
-    grep -q "^$folder $source " "$work/objects" ||
-      { echo "links: $source has no object under $build: $folder is not (all) built"; missing=1; }
-  done < <(find "$folder" -name '*.cc' ! -name '*_test.cc' ! -name '*_testing.cc' ! -path '*/compile_checks/*' | sort)
-done
-[ "$missing" -eq 0 ] || exit 1
+    echo "links: $source has no object under $build: $(owner "$source") is not (all) built"
+  done <"$work/missing"
+  exit 1
+fi
 
 # "<kind> <symbol>" of every object of the folder, one line each; DLL imports named as the
 # symbols they import.

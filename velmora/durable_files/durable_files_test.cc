@@ -40,14 +40,7 @@ using velmora::durable_files::SyncFolder;
 
 class DurableFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = scratch_testing::MakeTemporaryDirectory("velmora-durable");
-    ASSERT_FALSE(directory_.empty());
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
   std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(PathOf(name), std::ios::binary) << bytes;
@@ -71,7 +64,8 @@ class DurableFilesTest : public ::testing::Test {
     }
   }
 
-  std::string directory_;
+  scratch_testing::ScratchDirectory scratch_{"velmora-durable"};
+  std::string directory_ = scratch_.path();
 };
 
 TEST_F(DurableFilesTest, ReadsARegularFileWholeAndTellsItsSize) {

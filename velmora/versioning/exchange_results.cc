@@ -8,8 +8,8 @@
 
 #include "velmora/durable_files/failure_codes.h"
 #include "velmora/versioning/internal/table_folder.h"
-#include "velmora/versioning/internal/table_paths.h"
 #include "velmora/versioning/private/exchange_results.h"
+#include "velmora/versioning/records/table_paths.h"
 
 namespace velmora {
 namespace versioning {

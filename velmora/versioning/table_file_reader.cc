@@ -9,9 +9,9 @@
 #include "velmora/versioning/internal/file_line_reader.h"
 #include "velmora/versioning/internal/table_file_io.h"
 #include "velmora/versioning/internal/table_folder.h"
-#include "velmora/versioning/internal/table_paths.h"
-#include "velmora/versioning/internal/windows_names.h"
 #include "velmora/versioning/records/table_line.h"
+#include "velmora/versioning/records/table_paths.h"
+#include "velmora/versioning/records/windows_names.h"
 
 namespace velmora {
 namespace versioning {

@@ -11,10 +11,10 @@
 #include "velmora/durable_files/durable_files.h"
 #include "velmora/platform/system/unicode_string.h"
 #include "velmora/versioning/internal/table_file_io.h"
-#include "velmora/versioning/internal/table_paths.h"
-#include "velmora/versioning/internal/windows_names.h"
 #include "velmora/versioning/private/lifecycle_flag.h"
 #include "velmora/versioning/records/table_line.h"
+#include "velmora/versioning/records/table_paths.h"
+#include "velmora/versioning/records/windows_names.h"
 
 namespace velmora {
 namespace versioning {

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "velmora/durable_files/durable_files.h"
-#include "velmora/versioning/internal/table_paths.h"
+#include "velmora/versioning/records/table_paths.h"
 
 namespace velmora {
 namespace versioning {

@@ -8,9 +8,9 @@
 
 #include "velmora/binding/private/meta_builders.h"
 #include "velmora/versioning/internal/exchange_results.h"
-#include "velmora/versioning/internal/record_tables.h"
 #include "velmora/versioning/internal/table_exchange.h"
 #include "velmora/versioning/private/element_source_ids.h"
+#include "velmora/versioning/records/record_tables.h"
 #include "velmora/versioning/records/table_line.h"
 
 using velmora::versioning::IsRepresentationId;

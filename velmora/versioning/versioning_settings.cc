@@ -3,7 +3,7 @@
 // with a constant exchange type, and the process-wide settings (the table folder, the count
 // line's stream).
 #include "velmora/versioning/internal/exchange_results.h"
-#include "velmora/versioning/internal/table_paths.h"
+#include "velmora/versioning/records/table_paths.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 int ORVMOVRVersioningMapping::GetLastCloseErrno() const { return velmora::versioning::LastCloseErrno(); }

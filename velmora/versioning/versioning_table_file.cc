@@ -6,9 +6,9 @@
 #include <string>
 
 #include "velmora/versioning/internal/exchange_results.h"
-#include "velmora/versioning/internal/record_tables.h"
 #include "velmora/versioning/internal/table_exchange.h"
 #include "velmora/versioning/internal/table_file_io.h"
+#include "velmora/versioning/records/record_tables.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 using velmora::versioning::CloseFacts;

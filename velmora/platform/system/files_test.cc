@@ -36,14 +36,9 @@ namespace {
 
 class Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = scratch_testing::MakeTemporaryDirectory("velmora-files");
-    ASSERT_FALSE(folder_.empty());
-  }
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
   void TearDown() override {
     for (unsigned int handle : open_) ORVFClose(handle);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   // Paths are UTF-8 text, as the file services take them.
@@ -89,7 +84,8 @@ class Files : public ::testing::Test {
     return names;
   }
 
-  std::string folder_;
+  scratch_testing::ScratchDirectory scratch_{"velmora-files"};
+  std::string folder_ = scratch_.path();
   std::vector<unsigned int> open_;
 };
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "velmora/platform/system/com_types.h"
-#include "velmora/versioning/internal/record_tables.h"
 #include "velmora/versioning/internal/table_exchange.h"
+#include "velmora/versioning/records/record_tables.h"
 
 namespace velmora {
 namespace versioning {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The directory part, file names and side names of the versioning table files.
-#include "velmora/versioning/internal/table_paths.h"
+#include "velmora/versioning/records/table_paths.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "velmora/platform/system/environment.h"
-#include "velmora/versioning/internal/sha256.h"
-#include "velmora/versioning/internal/windows_names.h"
+#include "velmora/versioning/records/sha256.h"
+#include "velmora/versioning/records/windows_names.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 namespace velmora {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of the names that Windows does not take as file names, the same on every system, and of
 // the case that Windows folds in names.
-#include "velmora/versioning/internal/windows_names.h"
+#include "velmora/versioning/records/windows_names.h"
 
 #include <gtest/gtest.h>
 
-#include "velmora/versioning/internal/table_paths.h"
+#include "velmora/versioning/records/table_paths.h"
 
 #include <string>
 #include <vector>

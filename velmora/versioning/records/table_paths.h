@@ -3,8 +3,8 @@
 // by plain concatenation, the test that keeps a per-element file inside that directory, and the
 // names of the files that stand beside a table file: its recovery file, the temporary files it
 // is written under, and the directory's lock file.
-#ifndef VELMORA_VERSIONING_INTERNAL_TABLE_PATHS_H_
-#define VELMORA_VERSIONING_INTERNAL_TABLE_PATHS_H_
+#ifndef VELMORA_VERSIONING_RECORDS_TABLE_PATHS_H_
+#define VELMORA_VERSIONING_RECORDS_TABLE_PATHS_H_
 
 #include <cstdint>
 #include <string>
@@ -79,4 +79,4 @@ std::uint64_t ExchangeLockOffset(std::uint64_t exchange);
 }  // namespace versioning
 }  // namespace velmora
 
-#endif  // VELMORA_VERSIONING_INTERNAL_TABLE_PATHS_H_
+#endif  // VELMORA_VERSIONING_RECORDS_TABLE_PATHS_H_

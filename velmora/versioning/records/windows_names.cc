@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The file names that Windows does not take as names of files, and the case it folds.
-#include "velmora/versioning/internal/windows_names.h"
+#include "velmora/versioning/records/windows_names.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN

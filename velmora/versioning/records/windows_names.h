@@ -4,8 +4,8 @@
 // would write to a device or to a hidden stream, or nowhere, while the table counts it as
 // written; on Windows such a name counts as a file that cannot be opened. And the case of names,
 // which the file systems of Windows do not tell apart.
-#ifndef VELMORA_VERSIONING_INTERNAL_WINDOWS_NAMES_H_
-#define VELMORA_VERSIONING_INTERNAL_WINDOWS_NAMES_H_
+#ifndef VELMORA_VERSIONING_RECORDS_WINDOWS_NAMES_H_
+#define VELMORA_VERSIONING_RECORDS_WINDOWS_NAMES_H_
 
 #include <string>
 #include <string_view>
@@ -51,4 +51,4 @@ std::string CaseFoldedHere(const std::string& name);
 }  // namespace versioning
 }  // namespace velmora
 
-#endif  // VELMORA_VERSIONING_INTERNAL_WINDOWS_NAMES_H_
+#endif  // VELMORA_VERSIONING_RECORDS_WINDOWS_NAMES_H_

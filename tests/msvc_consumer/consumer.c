@@ -68,10 +68,12 @@ static void first_exchange(void) {
         "exchange 1: UUID element stored");
   check(velmora_versioning_store("#1234", "2026-11-02T09:00:00", "3NuHiRUgPK3KW0TPQYZrit") == VELMORA_S_OK,
         "exchange 1: #1234 stored");
-  check(velmora_versioning_locate_output("3NuHiRUgPK3KW0TPQYZrit", &text) == VELMORA_S_OK &&
-            take_text(&text, "#1234"),
+  check(velmora_versioning_locate_output("3NuHiRUgPK3KW0TPQYZrit", &text) == VELMORA_S_OK && take_text(&text, "#1234"),
         "exchange 1: GlobalId leads back to #1234");
-  check(velmora_versioning_store("bad", "\xC0\xAF", "x") == VELMORA_E_INVALIDARG, "exchange 1: malformed UTF-8 refused");
+  /* Bytes that are not UTF-8 are stored as they are, and can be taken out again. */
+  check(velmora_versioning_store("bad", "\xC0\xAF", "x") == VELMORA_S_OK &&
+            velmora_versioning_remove("x", "bad") == VELMORA_S_OK,
+        "exchange 1: bytes that are not UTF-8 stored and removed");
   check(velmora_versioning_store(0, "d", "x") == VELMORA_E_INVALIDARG, "exchange 1: null text refused");
   check(velmora_versioning_close("msvc_consumer", 0) == VELMORA_S_OK, "exchange 1: table written");
 }

@@ -56,6 +56,7 @@ LineStream::LineStream(const std::string& path) : path_(path), progress_(path ==
     return;
   }
   ownsFile_ = true;
+  link_ = LinkOf(path, file_);
   const std::uintmax_t size = std::filesystem::file_size(PathFromUtf8(path), unknown);
   if (!unknown) size_ = size;
 }

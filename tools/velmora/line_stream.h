@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "tools/velmora/progress.h"
+#include "tools/velmora/table_links.h"
 
 namespace velmora_tool {
 
@@ -47,6 +48,9 @@ class LineStream {
   // The size of the file in bytes, 0 when it is not known (standard input).
   std::uintmax_t size() const { return size_; }
 
+  // How the file was reached, as the module's reader judges it; kNone for standard input.
+  TableLink link() const { return link_; }
+
   // The next line: false at the end of the input or when a read failed (error() then tells).
   bool Next(StreamedLine& line);
 
@@ -64,6 +68,7 @@ class LineStream {
   std::string line_;
   int number_ = 0;
   std::uintmax_t size_ = 0;
+  TableLink link_ = TableLink::kNone;
   ReadProgress progress_;
 };
 

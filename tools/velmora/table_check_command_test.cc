@@ -9,6 +9,9 @@
 #include "tools/velmora/tool_testing.h"
 #include "velmora/versioning/records/line_reader.h"
 
+#include <filesystem>
+#include <system_error>
+
 #if !defined(_WIN32)
 #include <unistd.h>
 #endif
@@ -298,16 +301,18 @@ TEST_F(TableCheckCommandTest, JsonLinesGiveEachProblemWithItsCode) {
   }
 }
 
-#if !defined(_WIN32)
 // The module's reader reads no table through a symbolic link, nor in another user's file that
 // has other names: check says so and reads nothing. A hard link to a file of the user's own is
 // read as any file. show reads what it was given and says so on standard error.
 TEST_F(TableCheckCommandTest, RefusesTheLinksTheModuleRefuses) {
   const std::string table = Write("table.txt", std::string(kGood1) + kGood2);
   const std::string symbolic = File("symbolic.txt");
-  ASSERT_EQ(symlink(table.c_str(), symbolic.c_str()), 0);
   const std::string ownHardLink = File("own-hard-link.txt");
-  ASSERT_EQ(link(table.c_str(), ownHardLink.c_str()), 0);
+  std::error_code failed;
+  std::filesystem::create_symlink(table, symbolic, failed);
+  if (failed) GTEST_SKIP() << "no symbolic link here: " << failed.message();
+  std::filesystem::create_hard_link(table, ownHardLink, failed);
+  if (failed) GTEST_SKIP() << "no hard link here: " << failed.message();
   const std::string symbolicMessage =
       "a symbolic link: the module reads no table through a link, so an exchange finds none here";
   const std::string hardMessage =
@@ -329,6 +334,7 @@ TEST_F(TableCheckCommandTest, RefusesTheLinksTheModuleRefuses) {
       {"hard link to the user's own file", ownHardLink, 0, ownHardLink + ": no problems in 2 lines, 2 records kept\n",
        "", ""},
   };
+#if !defined(_WIN32)
   // Another user's file: the test makes one where it may give a file away (as root).
   const std::string theirs = Write("theirs.txt", std::string(kGood1) + kGood2);
   const std::string otherHardLink = File("other-hard-link.txt");
@@ -340,6 +346,7 @@ TEST_F(TableCheckCommandTest, RefusesTheLinksTheModuleRefuses) {
          "hard-link",
          "velmora table show: note: " + otherHardLink + " is " + hardMessage + "; read as it was given\n"});
   }
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     const ToolRun run = Run({"table", "check", c.path});
@@ -363,6 +370,7 @@ TEST_F(TableCheckCommandTest, RefusesTheLinksTheModuleRefuses) {
   }
 }
 
+#if !defined(_WIN32)
 TEST_F(TableCheckCommandTest, ReadsStandardInputForADash) {
   const std::string path = Write("table.txt", std::string(kGood1) + kGood1);
   const ToolRun run =

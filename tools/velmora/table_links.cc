@@ -23,27 +23,28 @@ namespace velmora_tool {
 
 namespace {
 
-// True when the file's owner is the user the process runs as.
-bool OwnedByThisUser(HANDLE file) {
+// True when the file's owner is known and is not the user the process runs as; a file whose
+// owner cannot be told (a file system without owners) is taken as the user's own.
+bool OwnedByAnotherUser(HANDLE file) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
                       &descriptor) != ERROR_SUCCESS) {
     return false;
   }
-  bool same = false;
+  bool another = false;
   HANDLE token = nullptr;
-  if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+  if (owner != nullptr && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
     DWORD size = 0;
     GetTokenInformation(token, TokenUser, nullptr, 0, &size);
     std::vector<unsigned char> user(size);
     if (size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size)) {
-      same = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) != FALSE;
+      another = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) == FALSE;
     }
     CloseHandle(token);
   }
   LocalFree(descriptor);
-  return same;
+  return another;
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ TableLink LinkOf(const std::string& path, std::FILE*) {
   if (GetFileInformationByHandle(entry, &information)) {
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
       link = TableLink::kSymbolic;
-    } else if (information.nNumberOfLinks > 1 && !OwnedByThisUser(entry)) {
+    } else if (information.nNumberOfLinks > 1 && OwnedByAnotherUser(entry)) {
       link = TableLink::kOtherUsersHardLink;
     }
   }

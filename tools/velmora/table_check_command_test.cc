@@ -318,21 +318,16 @@ TEST_F(TableCheckCommandTest, RefusesTheLinksTheModuleRefuses) {
   const std::string hardMessage =
       "a file with other names (hard links) that is another user's: the module reads no table there, so an "
       "exchange finds none here";
+  // refusal: the message of a file the module refuses, with its code; empty for one it reads.
   struct Case {
     std::string kind;
     std::string path;
-    int exitCode;
-    std::string out;
-    std::string jsonCode;
-    std::string showNote;
+    std::string code;
+    std::string refusal;
   };
   std::vector<Case> cases = {
-      {"symbolic link", symbolic, 1,
-       symbolic + ": " + symbolicMessage + "\n" + symbolic + ": 1 problem in 0 lines, 0 records kept\n",
-       "symbolic-link",
-       "velmora table show: note: " + symbolic + " is " + symbolicMessage + "; read as it was given\n"},
-      {"hard link to the user's own file", ownHardLink, 0, ownHardLink + ": no problems in 2 lines, 2 records kept\n",
-       "", ""},
+      {"symbolic link", symbolic, "symbolic-link", symbolicMessage},
+      {"hard link to the user's own file", ownHardLink, "", ""},
   };
 #if !defined(_WIN32)
   // Another user's file: the test makes one where it may give a file away (as root).
@@ -340,33 +335,38 @@ TEST_F(TableCheckCommandTest, RefusesTheLinksTheModuleRefuses) {
   const std::string otherHardLink = File("other-hard-link.txt");
   if (chown(theirs.c_str(), geteuid() + 1, static_cast<gid_t>(-1)) == 0 &&
       link(theirs.c_str(), otherHardLink.c_str()) == 0) {
-    cases.push_back(
-        {"hard link to another user's file", otherHardLink, 1,
-         otherHardLink + ": " + hardMessage + "\n" + otherHardLink + ": 1 problem in 0 lines, 0 records kept\n",
-         "hard-link",
-         "velmora table show: note: " + otherHardLink + " is " + hardMessage + "; read as it was given\n"});
+    cases.push_back({"hard link to another user's file", otherHardLink, "hard-link", hardMessage});
   }
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
+    const bool refused = !c.refusal.empty();
     const ToolRun run = Run({"table", "check", c.path});
-    EXPECT_EQ(run.exitCode, c.exitCode);
-    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.exitCode, refused ? 1 : 0);
+    EXPECT_EQ(run.out, refused ? c.path + ": " + c.refusal + "\n" + c.path + ": 1 problem in 0 lines, 0 records kept\n"
+                               : c.path + ": no problems in 2 lines, 2 records kept\n");
     EXPECT_EQ(run.err, "");
     const ToolRun json = Run({"table", "check", "--format", "jsonl", c.path});
-    EXPECT_EQ(json.exitCode, c.exitCode);
-    if (!c.jsonCode.empty()) {
-      EXPECT_EQ(
-          json.out.substr(0, json.out.find('\n')),
-          nlohmann::ordered_json({{"line", 0},
-                                  {"code", c.jsonCode},
-                                  {"message", c.out.substr(c.path.size() + 2, c.out.find('\n') - c.path.size() - 2)}})
-              .dump());
+    EXPECT_EQ(json.exitCode, refused ? 1 : 0);
+    if (refused) {
+      EXPECT_EQ(json.out,
+                nlohmann::ordered_json({{"line", 0}, {"code", c.code}, {"message", c.refusal}}).dump() + "\n" +
+                    nlohmann::ordered_json({{"lines", 0}, {"records_kept", 0}, {"problems", 1}}).dump() + "\n");
     }
+    // show and diff read what they were given, and say so.
+    const auto note = [&](const std::string& command) {
+      return refused
+                 ? "velmora table " + command + ": note: " + c.path + " is " + c.refusal + "; read as it was given\n"
+                 : std::string();
+    };
     const ToolRun show = Run({"table", "show", "--format", "tsv", c.path});
     EXPECT_EQ(show.exitCode, 0);
-    EXPECT_EQ(show.err, c.showNote);
+    EXPECT_EQ(show.err, note("show"));
     EXPECT_NE(show.out.find("\twall-02\t"), std::string::npos) << show.out;
+    const ToolRun diff = Run({"table", "diff", table, c.path});
+    EXPECT_EQ(diff.exitCode, 0);
+    EXPECT_EQ(diff.out, "0 added, 0 removed, 0 re-dated, 0 re-targeted\n");
+    EXPECT_EQ(diff.err, note("diff"));
   }
 }
 

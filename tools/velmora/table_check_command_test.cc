@@ -3,6 +3,7 @@
 // them all, and clean tables, which pass.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -287,17 +288,25 @@ TEST_F(TableCheckCommandTest, JsonLinesGiveEachProblemWithItsCode) {
       "11 mixed-date-form"};
   EXPECT_EQ(found, expected);
 
+  // The help lists the codes one a line under its heading; the manual page has an entry for each.
   const std::string help = Run({"table", "check", "--help"}).out;
   const std::string manual = tool_testing::ReadBytes(std::string(VELMORA_TOOL_SOURCE_DIR) + "/velmora.1");
-  for (const char* code : {"no-line-end", "not-utf8", "line-too-long", "symbolic-link", "hard-link"}) {
-    found.push_back(std::string("0 ") + code);
+  std::vector<std::string> listed;
+  std::size_t at = help.find("\nProblem codes");
+  ASSERT_NE(at, std::string::npos) << help;
+  for (at = help.find('\n', at + 1) + 1; help.compare(at, 2, "  ") == 0; at = help.find('\n', at) + 1) {
+    const std::size_t first = help.find_first_not_of(' ', at);
+    if (first - at == 2) listed.push_back(help.substr(first, help.find(' ', first) - first));
   }
-  for (const std::string& lineAndCode : found) {
-    const std::string code = lineAndCode.substr(lineAndCode.find(' ') + 1);
-    EXPECT_NE(help.find("\n  " + code + " "), std::string::npos) << code << " is not in the help";
+  EXPECT_GE(listed.size(), 18u);
+  for (const std::string& code : listed) {
     std::string roff;
     for (const char c : code) roff += c == '-' ? std::string("\\-") : std::string(1, c);
     EXPECT_NE(manual.find(".B " + roff + "\n"), std::string::npos) << code << " is not in the manual page";
+  }
+  for (const std::string& lineAndCode : found) {
+    const std::string code = lineAndCode.substr(lineAndCode.find(' ') + 1);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), code), listed.end()) << code << " is not in the help";
   }
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The link tests of the module's reader, on the file the tool opened: POSIX asks lstat of the
-// path and fstat of the open file, Windows the attributes, the link count and the owner of the
+// path and fstat of the open file, Windows the reparse tag, the link count and the owner of the
 // path's own entry.
 #include "tools/velmora/table_links.h"
 
@@ -58,7 +58,12 @@ TableLink LinkOf(const std::string& path, std::FILE*) {
   BY_HANDLE_FILE_INFORMATION information;
   TableLink link = TableLink::kNone;
   if (GetFileInformationByHandle(entry, &information)) {
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    // Only a link is refused (a name-surrogate reparse point: a symbolic link, a junction); any
+    // other reparse point (a cloud placeholder, a deduplicated file) is read for its data.
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &tag, sizeof(tag)) &&
+        IsReparseTagNameSurrogate(tag.ReparseTag)) {
       link = TableLink::kSymbolic;
     } else if (information.nNumberOfLinks > 1 && OwnedByAnotherUser(entry)) {
       link = TableLink::kOtherUsersHardLink;

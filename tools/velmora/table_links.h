@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Whether the module's reader would take a table file at all: it reads no table reached through
-// a symbolic link (on Windows, any reparse point) and none in a file with other names (hard
-// links) that belongs to another user, since another user's link can show it a file it was not
-// given; a hard link to a file of the user's own is read as any file.
+// a symbolic link (on Windows, a name-surrogate reparse point: a symbolic link or a junction) and
+// none in a file with other names (hard links) that belongs to another user, since another
+// user's link can show it a file it was not given; a hard link to a file of the user's own is
+// read as any file.
 #ifndef TOOLS_VELMORA_TABLE_LINKS_H_
 #define TOOLS_VELMORA_TABLE_LINKS_H_
 
@@ -13,7 +14,7 @@ namespace velmora_tool {
 
 enum class TableLink {
   kNone,                // read as any file
-  kSymbolic,            // a symbolic link or reparse point at path
+  kSymbolic,            // a symbolic link at path
   kOtherUsersHardLink,  // a file of other names too, another user's
 };
 

@@ -263,7 +263,7 @@ void FindMixedDates(const PlacedRecords& kept, std::vector<TableProblem>& proble
 }  // namespace
 
 const ProblemKind kProblemKinds[] = {
-    {kSymbolicLink, "the file is a symbolic link (on Windows any reparse point): the module reads no table there"},
+    {kSymbolicLink, "the file is a symbolic link (on Windows also a junction): the module reads no table there"},
     {kHardLink, "the file has other names (hard links) and is another user's: the module reads no table there"},
     {kTooLong, "a line longer than the reader's limit, which it skips"},
     {kNulByte, "a line with a NUL byte, which the reader skips"},

@@ -44,21 +44,11 @@ constexpr int kLineBuffer = 257;
 // A temporary directory given as "ORVTemp" while the object lives.
 class TableDirectory {
  public:
-  TableDirectory() : path_(scratch_testing::MakeTemporaryDirectory("velmora-bench")) {
-    scratch_testing::SetEnvironment("ORVTemp", path_.c_str());
-  }
-  ~TableDirectory() {
-    scratch_testing::SetEnvironment("ORVTemp", nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TableDirectory(const TableDirectory&) = delete;
-  TableDirectory& operator=(const TableDirectory&) = delete;
-  bool ok() const { return !path_.empty(); }
-  std::string PathOf(const std::string& name) const { return path_ + "/" + name; }
+  bool ok() const { return scratch_.ok(); }
+  std::string PathOf(const std::string& name) const { return scratch_.path() + "/" + name; }
 
  private:
-  std::string path_;
+  scratch_testing::ScratchDirectory scratch_{"velmora-bench", "ORVTemp"};
 };
 
 // Standard output sent to nowhere while the object lives, so that the count the table writer

@@ -38,11 +38,6 @@ class TableFiles {
     static TableFiles files;
     return files;
   }
-  ~TableFiles() {
-    std::error_code ignored;
-    if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
-  }
-
   const std::string& directory() const { return directory_; }
 
   // N records of 72 bytes: a 22-character source id, a date and a 22-character target id.
@@ -69,7 +64,7 @@ class TableFiles {
   }
 
  private:
-  TableFiles() : directory_(scratch_testing::MakeTemporaryDirectory("velmora-tool-bench")) {}
+  TableFiles() = default;
 
   template <class Write>
   std::string Made(const std::string& name, Write write) {
@@ -82,7 +77,8 @@ class TableFiles {
     return made_[path] ? path : std::string();
   }
 
-  std::string directory_;
+  scratch_testing::ScratchDirectory scratch_{"velmora-tool-bench"};
+  std::string directory_ = scratch_.path();
   std::map<std::string, bool> made_;
 };
 

@@ -37,24 +37,16 @@ struct ElementRecords {
 // A fresh directory, given as "ORVTemp" while the object lives.
 class ElementDirectory {
  public:
-  ElementDirectory() : path_(scratch_testing::MakeTemporaryDirectory("velmora-files-bench")) {
-    scratch_testing::SetEnvironment("ORVTemp", path_.c_str());
-  }
-  ~ElementDirectory() {
-    scratch_testing::SetEnvironment("ORVTemp", nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return scratch_.path(); }
   // Removes every file, so that the next iteration writes new ones, as the first exchange does,
   // and puts the removals on the disk: the writer's flush must not pay for the set-up's.
   void Empty() const {
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(path())) std::filesystem::remove(entry.path());
     sync();
   }
 
  private:
-  std::string path_;
+  scratch_testing::ScratchDirectory scratch_{"velmora-files-bench", "ORVTemp"};
 };
 
 // Sends standard output to /dev/null while the object lives: the writer's count message would

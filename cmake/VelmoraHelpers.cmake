@@ -2,9 +2,9 @@
 # Build helpers shared by every folder of the project.
 #
 # Each folder under velmora/ is one component: an OBJECT library whose objects go into one of the
-# two shared libraries, linking only the components below it. The components and their links are
-# recorded, and scripts/check-layers.sh checks every include of the library's code against them,
-# scripts/check-links.sh every symbol that a component's objects need.
+# two shared libraries, linking only the components below it. The components and the folders each
+# may use are committed in cmake/layers.txt; each folder's DEPS must say the same, and the layer
+# tests check the includes and symbols of the library's code against that file.
 
 # Compile options of every target the project builds: the language level, warnings, and the
 # sanitizers when they are asked for.
@@ -91,8 +91,7 @@ function(velmora_component)
   if(ARG_PUBLIC_HEADERS)
     target_sources(${ARG_LIBRARY} PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR} FILES ${ARG_PUBLIC_HEADERS})
   endif()
-  string(REPLACE ";" " " deps_text "${ARG_DEPS}")
-  set_property(GLOBAL APPEND PROPERTY VELMORA_LAYERS "${folder}:${deps_text}")
+  velmora_check_deps(${folder} "${ARG_DEPS}")
 
   set(VELMORA_FOLDER_TEST "" PARENT_SCOPE)
   if(VELMORA_BUILD_TESTS AND ARG_TESTS)
@@ -166,10 +165,51 @@ function(velmora_env_test name target filter)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARGN}")
 endfunction()
 
-# velmora_write_layers(<file>)
-# Writes each component's folder and the folders it may use, one line each, for the layer check.
-function(velmora_write_layers file)
-  get_property(layers GLOBAL PROPERTY VELMORA_LAYERS)
-  string(REPLACE ";" "\n" text "${layers}")
-  file(WRITE ${file} "${text}\n")
+# velmora_read_layers(<file> <variable>)
+# Reads the committed layers (lines "folder: folders it uses", bottom first, "#" starting a
+# comment) into <variable>, the folders in order, and keeps each folder's uses for
+# velmora_check_deps. Stops at a folder that uses one not named on an earlier line.
+function(velmora_read_layers file variable)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  set_property(GLOBAL PROPERTY VELMORA_LAYERS_FILE ${file})
+  file(STRINGS ${file} lines REGEX "^[^#]")
+  set(folders)
+  foreach(line ${lines})
+    if(NOT line MATCHES "^([^: ]+):(.*)$")
+      message(FATAL_ERROR "${file}: \"${line}\" is no \"folder: folders it uses\" line")
+    endif()
+    set(folder ${CMAKE_MATCH_1})
+    separate_arguments(uses UNIX_COMMAND "${CMAKE_MATCH_2}")
+    if(folder IN_LIST folders)
+      message(FATAL_ERROR "${file}: ${folder} has two lines")
+    endif()
+    foreach(use ${uses})
+      if(NOT use IN_LIST folders)
+        message(FATAL_ERROR "${file}: ${folder} uses ${use}, which is not on an earlier line (a layer below it)")
+      endif()
+    endforeach()
+    list(APPEND folders ${folder})
+    list(SORT uses)
+    set_property(GLOBAL PROPERTY VELMORA_LAYER_USES_${folder} "${uses}")
+  endforeach()
+  set(${variable} ${folders} PARENT_SCOPE)
+endfunction()
+
+# velmora_check_deps(<folder> <deps>)
+# Stops the configuration when a component's DEPS differ from its line in the layers file: a
+# folder's uses change in that file, visibly, and in its CMakeLists.txt alike.
+function(velmora_check_deps folder deps)
+  get_property(file GLOBAL PROPERTY VELMORA_LAYERS_FILE)
+  get_property(known GLOBAL PROPERTY VELMORA_LAYER_USES_${folder} SET)
+  if(NOT known)
+    message(FATAL_ERROR "${folder} is a component without a line in ${file}")
+  endif()
+  get_property(committed GLOBAL PROPERTY VELMORA_LAYER_USES_${folder})
+  list(SORT deps)
+  if(NOT "${deps}" STREQUAL "${committed}")
+    string(REPLACE ";" " " deps "${deps}")
+    string(REPLACE ";" " " committed "${committed}")
+    message(FATAL_ERROR "${folder}: DEPS \"${deps}\" differ from its line in ${file} \"${committed}\"")
+  endif()
+  set_property(GLOBAL PROPERTY VELMORA_LAYER_DECLARED_${folder} TRUE)
 endfunction()

@@ -78,7 +78,11 @@ for extra in "ORVListValORVIExchangeEffectivityElement_var::Append(ORVListValORV
 done
 # Every function of the C surface, by its plain name.
 header="$(dirname "$0")/../velmora/velmora_c.h"
-for function in $(sed -nE 's/^VELMORA_C_API [a-z0-9_]+\*? (velmora_[a-z_]+)\(.*/\1/p' "$header"); do
+functions=$(sed -nE 's/^VELMORA_C_API .* VELMORA_CALL (velmora_[a-z_]+)\(.*/\1/p' "$header")
+# Every declaration is read: one spelled another way would escape the checks below.
+declared=$(grep -c '^VELMORA_C_API ' "$header" || true)
+[ "$declared" -eq "$(wc -w <<<"$functions")" ] || { echo "$header: a C function is not declared as VELMORA_C_API <type> VELMORA_CALL velmora_<name>(...)"; fail=1; }
+for function in $functions; do
   grep -qx "$function" <<<"$symbols" || { echo "$module: C function not exported: $function"; fail=1; }
 done
 # On Windows, every name of Velmora.def (from which the MSVC import library is made) is one
@@ -116,7 +120,7 @@ grep -qx 'IID_ORVBaseUnknown' <<<"$psymbols" || { echo "$platform: IID_ORVBaseUn
 grep -qx 'CLSID_ORVMetaClass' <<<"$psymbols" || { echo "$platform: CLSID_ORVMetaClass not exported"; fail=1; }
 pdemangled=$(c++filt <<<"$psymbols")
 # One function or member of each service the module relies on (the name up to its parameters).
-for name in ORVFOpen ORVFEof ORVFGets ORVFPuts ORVFSync ORVFClose ORVDeleteFile ORVRenameFile ORVFileExists \
+for name in ORVFOpen ORVFEof ORVFGets ORVFPuts ORVFClose ORVDeleteFile \
             ORVGetEnv ORVGetEnvValue ORVGuidToString ORVGuidFromString ORVInstantiateComponent \
             ORVRegisterComponentFactory AddDictionary ORVFillDictionary::Register \
             ORVUnicodeString::Append ORVUnicodeString::ConvertToChar ORVRawCollPV::ORVRawCollPV ORVRawCollint::ORVRawCollint \
@@ -127,6 +131,10 @@ for name in ORVFOpen ORVFEof ORVFGets ORVFPuts ORVFSync ORVFClose ORVDeleteFile 
             qel::internal::Tie_InitMetaObject qel::internal::Tie_Construct qel::internal::Tie_Query \
             qel::internal::Tie_AddRef qel::internal::Tie_Release qel::internal::Tie_Destruct; do
   grep -qF -e "$name(" -e "$name[abi:cxx11](" <<<"$pdemangled" || { echo "$platform: missing export: $name"; fail=1; }
+done
+# File operations of the platform's own, outside the host's contract: none leaves the library.
+for name in ORVFCreateNew ORVFSync ORVSyncFiles ORVSyncFolder ORVRenameFile ORVFileExists; do
+  if grep -qF "$name(" <<<"$pdemangled"; then echo "$platform: exports $name, outside the host's contract"; fail=1; fi
 done
 pcount=$(grep -c . <<<"$psymbols" || true)
 

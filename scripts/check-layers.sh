@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Fails on an include of the library's code that runs up a layer. The layers come from the build
-# (<build>/layers.txt, see scripts/layers-common.sh). Every file of a component's folder is
+# Fails on an include line of the library's code that runs up a layer (the layers of
+# cmake/layers.txt, see scripts/layers-common.sh), before anything is built; what the compiler
+# itself read is checked by scripts/check-compiled-includes.sh. Every file of a component folder is
 # checked, sub-folders included, and every include form: "velmora/...", <velmora/...>, and paths
 # relative to the including file ("x.h", "../../mapping/x.h"). Code of a folder may include its
 # own headers and those of the folders it may use, directly or through them; a folder's internal/
 # headers are its own; the umbrella header velmora/velmora.h, and any header outside the
 # components that includes the library's code, sits above every component. Tests
 # (*_test.cc, compile_checks/) and test fixtures (*_testing.h) may include anything.
-# Usage: scripts/check-layers.sh <build>/layers.txt
+# Usage: scripts/check-layers.sh cmake/layers.txt
 set -euo pipefail
 layers="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -58,6 +59,8 @@ while IFS= read -r file; do
     target=${target%%[>\"]*}
     path=$(resolve "$file" "$form" "$target")
     if [ -z "$path" ]; then
+      # The version header is written by the build (cmake/version.h.in) and includes nothing.
+      [ "$target" = velmora/version.h ] && continue
       case "$target" in velmora/* | */velmora/* | ../*)
         echo "$file:$line: includes $target, which is no file of the tree"; fail=1 ;;
       esac

@@ -1,14 +1,15 @@
 # SPDX-License-Identifier: Apache-2.0
 # Shared by the layer checks (sourced): reads the components and the folders each may use, one
-# line each ("folder:dep dep ..."), as the build writes them to <build>/layers.txt, and works out
-# the folders each may reach through the folders it uses.
+# line each ("folder: dep dep ...", "#" starting a comment), from the committed cmake/layers.txt
+# (which the build holds each folder's DEPS to), and works out the folders each may reach through
+# the folders it uses.
 # Sets: folders (the component folders), reach[folder] (" dep dep ... ", the folder itself left out).
 # Defines: owner <path>, the component that a path belongs to (the longest folder that holds it).
 
 declare -A deps reach
 folders=()
 while IFS=: read -r folder uses; do
-  [ -n "$folder" ] || continue
+  case "$folder" in "" | "#"*) continue ;; esac
   folders+=("$folder")
   deps[$folder]="$uses"
 done <"$1"

@@ -154,14 +154,7 @@ class PipedTool {
 // A scratch directory for the files a test gives the tool; File() names a file in it.
 class ToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = scratch_testing::MakeTemporaryDirectory("velmora-tool");
-    ASSERT_FALSE(directory_.empty());
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
 
   std::string File(const std::string& name) const { return directory_ + "/" + name; }
   // Writes bytes to the file name and answers its path.
@@ -171,7 +164,8 @@ class ToolTest : public ::testing::Test {
   }
   ToolRun Run(const std::vector<std::string>& arguments) const { return RunTool(arguments); }
 
-  std::string directory_;
+  scratch_testing::ScratchDirectory scratch_{"velmora-tool"};
+  std::string directory_ = scratch_.path();
 };
 
 }  // namespace tool_testing

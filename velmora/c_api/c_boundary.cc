@@ -9,52 +9,87 @@ namespace c_api {
 
 namespace {
 
-// The length of a well-formed UTF-8 sequence that starts at text, or 0 when none starts there.
-// text is NUL-terminated, so a sequence cut short stops at the NUL, which is no continuation.
-std::size_t SequenceLength(const unsigned char* text) {
-  const unsigned char lead = text[0];
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  unsigned char low = 0x80;   // the range of the second byte, narrower after some leads
-  unsigned char high = 0xBF;  // (no overlong forms, no surrogates, nothing past U+10FFFF)
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
+// The calling thread's last failure. Plain arrays and numbers: nothing to construct or destroy
+// per thread, so no thread's exit has anything to free (on Windows the module asks for no
+// thread notifications).
+constexpr std::size_t kMessageBytes = 4096;
+thread_local char lastMessage[kMessageBytes];
+thread_local int lastErrno = 0;
+thread_local const char* currentFunction = "";
+
+// Appends text to the message from position at, within the buffer; the new end.
+std::size_t Append(std::size_t at, const char* text) {
+  while (*text != '\0' && at + 1 < kMessageBytes) lastMessage[at++] = *text++;
+  lastMessage[at] = '\0';
+  return at;
+}
+
+// The text of a result code that nothing else explained.
+const char* TextOf(std::int32_t result) {
+  switch (result) {
+    case VELMORA_E_INVALIDARG:
+      return "an argument was refused (a null pointer, a negative count, or a text longer than "
+             "VELMORA_MAX_TEXT_BYTES bytes); nothing changed";
+    case VELMORA_E_OUTOFMEMORY:
+      return "out of memory";
+    default:
+      return "failed";
   }
-  if (text[1] < low || text[1] > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (text[i] < 0x80 || text[i] > 0xBF) return 0;
-  }
-  return length;
 }
 
 }  // namespace
 
+std::recursive_mutex& SurfaceLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+void BeginCall(const char* function) noexcept {
+  currentFunction = function;
+  lastMessage[0] = '\0';
+  lastErrno = 0;
+}
+
+void RecordFailure(const char* text, int systemErrno) noexcept {
+  Append(Append(Append(0, currentFunction), ": "), text);
+  lastErrno = systemErrno;
+}
+
+std::int32_t FinishCall(std::int32_t result) noexcept {
+  if (result < 0 && lastMessage[0] == '\0') RecordFailure(TextOf(result), 0);
+  return result;
+}
+
+const char* LastErrorMessage() noexcept { return lastMessage; }
+int LastErrno() noexcept { return lastErrno; }
+
+std::int32_t Failed(std::int32_t result, const char* text) noexcept {
+  RecordFailure(text, 0);
+  return result;
+}
+
+std::int32_t NoTable() noexcept {
+  return Failed(VELMORA_E_FAIL, "no versioning table (velmora_versioning_create not called, or deleted since)");
+}
+
+std::int32_t NoMapping() noexcept {
+  return Failed(VELMORA_E_FAIL, "no mapping (velmora_mapping_create not called, or deleted since)");
+}
+
 bool IsAcceptedText(const char* text) {
   if (text == nullptr) return false;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-  std::size_t at = 0;
-  while (bytes[at] != 0) {
-    const std::size_t length = SequenceLength(bytes + at);
-    if (length == 0) return false;
-    at += length;
-    if (at > VELMORA_MAX_TEXT_BYTES) return false;
+  for (std::size_t at = 0; at <= VELMORA_MAX_TEXT_BYTES; ++at) {
+    if (text[at] == '\0') return true;
   }
-  return true;
+  return false;
 }
 
 std::int32_t CheckTexts(std::initializer_list<const char*> texts) {
   for (const char* text : texts) {
-    if (!IsAcceptedText(text)) return VELMORA_E_INVALIDARG;
+    if (!IsAcceptedText(text)) {
+      return Failed(VELMORA_E_INVALIDARG, text == nullptr ? "a text argument is a null pointer"
+                                                          : "a text is longer than VELMORA_MAX_TEXT_BYTES bytes");
+    }
   }
   return VELMORA_S_OK;
 }

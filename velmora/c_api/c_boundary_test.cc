@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The edge of the C surface: which texts it accepts (UTF-8 at the boundaries of each sequence
-// length, and the length limit), that no exception passes Guarded, and the blocks it hands out.
+// The edge of the C surface: which texts it accepts (any bytes, up to the length limit), that no
+// exception passes Guarded and every failure leaves a message, and the blocks it hands out.
 #include "velmora/c_api/internal/c_boundary.h"
 
 #include <gtest/gtest.h>
@@ -16,56 +16,59 @@ using velmora::c_api::CopyOut;
 using velmora::c_api::Guarded;
 using velmora::c_api::IsAcceptedText;
 
-TEST(CBoundary, AcceptsWellFormedUtf8AndRefusesEveryMalformedSequence) {
-  struct Case {
-    const char* text;
-    bool accepted;
-    const char* what;
+TEST(CBoundary, AcceptsEveryByteStringUpToTheLimit) {
+  // Byte strings the C++ classes take as they are: not UTF-8 (Latin-1, stray continuation
+  // bytes, overlong forms, surrogates) as much as UTF-8.
+  const char* const accepted[] = {
+      "",
+      "Wand-\xE9tage",
+      "\x80",
+      "ab\xFF",
+      "\xC0\xAF",
+      "\xED\xA0\x80",
+      "\xF4\x90\x80\x80",
+      "\xC3\xA9\xC3",
+      "W\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8F\xA0",
   };
-  const Case cases[] = {
-      {"", true, "empty"},
-      {"\x7F", true, "U+007F, the last one-byte"},
-      {"\xC2\x80", true, "U+0080, the first two-byte"},
-      {"\xDF\xBF", true, "U+07FF, the last two-byte"},
-      {"\xE0\xA0\x80", true, "U+0800, the first three-byte"},
-      {"\xED\x9F\xBF", true, "U+D7FF, just below the surrogates"},
-      {"\xEE\x80\x80", true, "U+E000, just above the surrogates"},
-      {"\xEF\xBF\xBF", true, "U+FFFF"},
-      {"\xF0\x90\x80\x80", true, "U+10000, the first four-byte"},
-      {"\xF4\x8F\xBF\xBF", true, "U+10FFFF, the last code point"},
-      {"\xC0\x80", false, "overlong NUL"},
-      {"\xC1\xBF", false, "overlong two-byte"},
-      {"\xE0\x9F\xBF", false, "overlong three-byte"},
-      {"\xF0\x8F\xBF\xBF", false, "overlong four-byte"},
-      {"\xED\xA0\x80", false, "first surrogate"},
-      {"\xED\xBF\xBF", false, "last surrogate"},
-      {"\xF4\x90\x80\x80", false, "U+110000"},
-      {"\xF5\x80\x80\x80", false, "lead byte F5"},
-      {"\xFE", false, "byte FE"},
-      {"\x80", false, "continuation alone"},
-      {"a\xC3", false, "two-byte cut short at the end"},
-      {"\xE2\x82z", false, "three-byte cut short by an ASCII byte"},
-      {"\xF0\x9F\x8F", false, "four-byte cut short"},
-      {"\xC3\xA9\xC3\xA9", true, "two sequences in a row"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(IsAcceptedText(c.text), c.accepted) << c.what;
+  for (const char* text : accepted) EXPECT_TRUE(IsAcceptedText(text)) << text;
   EXPECT_FALSE(IsAcceptedText(nullptr));
-}
-
-TEST(CBoundary, AcceptsTextsUpToTheLimitAndNoLonger) {
-  const std::string longest(VELMORA_MAX_TEXT_BYTES, 'a');
+  const std::string longest(VELMORA_MAX_TEXT_BYTES, '\xE9');
   EXPECT_TRUE(IsAcceptedText(longest.c_str()));
   EXPECT_FALSE(IsAcceptedText((longest + "a").c_str()));
-  // A multi-byte sequence that crosses the limit counts whole.
-  const std::string crossing = std::string(VELMORA_MAX_TEXT_BYTES - 1, 'a') + "\xC3\xA9";
-  EXPECT_FALSE(IsAcceptedText(crossing.c_str()));
 }
 
-TEST(CBoundary, GuardedTurnsEveryExceptionIntoAResult) {
-  EXPECT_EQ(Guarded([] { return VELMORA_S_FALSE; }), VELMORA_S_FALSE);
-  EXPECT_EQ(Guarded([]() -> std::int32_t { throw std::bad_alloc(); }), VELMORA_E_OUTOFMEMORY);
-  EXPECT_EQ(Guarded([]() -> std::int32_t { throw std::out_of_range("position"); }), VELMORA_E_FAIL);
-  EXPECT_EQ(Guarded([]() -> std::int32_t { throw 42; }), VELMORA_E_FAIL);
+TEST(CBoundary, GuardedTurnsEveryExceptionIntoAResultAndNamesTheFailure) {
+  struct Case {
+    std::int32_t (*body)();
+    std::int32_t result;
+    const char* message;  // what the thread's last failure says afterwards
+  };
+  const Case cases[] = {
+      {[]() -> std::int32_t { return VELMORA_S_FALSE; }, VELMORA_S_FALSE, ""},
+      {[]() -> std::int32_t { throw std::bad_alloc(); }, VELMORA_E_OUTOFMEMORY, "velmora_probe: out of memory"},
+      {[]() -> std::int32_t { throw std::out_of_range("position"); }, VELMORA_E_FAIL, "velmora_probe: failed"},
+      {[]() -> std::int32_t { throw 42; }, VELMORA_E_FAIL, "velmora_probe: failed"},
+      {[]() -> std::int32_t { return velmora::c_api::Failed(VELMORA_E_FAIL, "not there"); }, VELMORA_E_FAIL,
+       "velmora_probe: not there"},
+      {[]() -> std::int32_t {
+         return velmora::c_api::CheckTexts({"a", nullptr});
+       },
+       VELMORA_E_INVALIDARG, "velmora_probe: a text argument is a null pointer"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Guarded("velmora_probe", c.body), c.result) << c.message;
+    EXPECT_STREQ(velmora::c_api::LastErrorMessage(), c.message);
+    EXPECT_EQ(velmora::c_api::LastErrno(), 0);
+  }
+}
+
+TEST(CBoundary, ALongFailureIsCutWithinItsBuffer) {
+  const std::string text(10000, 'x');
+  EXPECT_EQ(Guarded("velmora_probe", [&] { return velmora::c_api::Failed(VELMORA_E_FAIL, text.c_str()); }),
+            VELMORA_E_FAIL);
+  const std::string message = velmora::c_api::LastErrorMessage();
+  EXPECT_EQ(message.size(), 4095u);
+  EXPECT_EQ(message.substr(0, 15), "velmora_probe: ");
 }
 
 TEST(CBoundary, TextsGoOutInOneBlockThatOneFreeReleases) {

@@ -5,4 +5,4 @@
 
 #include "velmora/velmora_c.h"
 
-extern "C" void velmora_free(void* memory) { std::free(memory); }
+extern "C" void VELMORA_CALL velmora_free(void* memory) { std::free(memory); }

@@ -8,19 +8,20 @@ using velmora::c_api::Guarded;
 
 extern "C" {
 
-int32_t velmora_report_has_component(void) {
-  return Guarded([] { return ORVDataExchangeReport::GetInstance()->HasReportComponent() ? 1 : 0; });
+int32_t VELMORA_CALL velmora_report_has_component(void) {
+  return Guarded("velmora_report_has_component",
+                 [] { return ORVDataExchangeReport::GetInstance()->HasReportComponent() ? 1 : 0; });
 }
 
-int32_t velmora_report_message(const char* message) {
-  return Guarded([&] {
+int32_t VELMORA_CALL velmora_report_message(const char* message) {
+  return Guarded("velmora_report_message", [&] {
     if (CheckTexts({message}) != VELMORA_S_OK) return VELMORA_E_INVALIDARG;
     return static_cast<int32_t>(ORVDataExchangeReport::GetInstance()->PutMessageInReport(message));
   });
 }
 
-int32_t velmora_report_status(const char* text, int32_t status, int32_t value) {
-  return Guarded([&] {
+int32_t VELMORA_CALL velmora_report_status(const char* text, int32_t status, int32_t value) {
+  return Guarded("velmora_report_status", [&] {
     if (CheckTexts({text}) != VELMORA_S_OK) return VELMORA_E_INVALIDARG;
     // The status enumeration is based on int, so every number is one of its values.
     const auto handedOn = static_cast<ORVDataExchangeReport::ExchangeStatus>(status);

@@ -54,9 +54,13 @@ TEST(CSurfaceReport, HandsMessagesAndStatusesOnAndAnswersWhatTheComponentAnswers
     EXPECT_EQ(received, std::vector<std::string>{c.received}) << c.status;
   }
   received.clear();
-  EXPECT_EQ(velmora_report_message("\xC3"), VELMORA_E_INVALIDARG);
+  const std::string overlong(VELMORA_MAX_TEXT_BYTES + 1, 'a');
+  EXPECT_EQ(velmora_report_message(overlong.c_str()), VELMORA_E_INVALIDARG);
   EXPECT_EQ(velmora_report_status(nullptr, 1, 0), VELMORA_E_INVALIDARG);
   EXPECT_TRUE(received.empty()) << "a refused text reaches no component";
+  // A message that is not UTF-8 arrives byte for byte.
+  EXPECT_EQ(velmora_report_message("Wand-\xE9tage"), VELMORA_S_FALSE);
+  EXPECT_EQ(received, std::vector<std::string>{"Wand-\xE9tage"});
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
    without a component, and bad input (null pointers, texts that are not UTF-8, texts over the
    limit), which must give a result and change nothing. The table files go to the folder that
    "ORVTemp" names. Ends with status 1 after printing each failed check. */
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "velmora/velmora_c.h"
+#include "velmora/version.h"
 
 static int failures = 0;
 /* What an out argument holds before a call that must leave it alone. */
@@ -182,7 +184,8 @@ static void test_versioning_two_exchanges(void) {
   char line[256];
   table_file_remove("c_test_doc");
   CHECK(velmora_versioning_create() == VELMORA_S_OK);
-  CHECK(velmora_versioning_read("c_test_doc", "MOVR_DSP_IFC") > 0); /* no file yet: the error number */
+  CHECK(velmora_versioning_read("c_test_doc", "MOVR_DSP_IFC") == VELMORA_S_FALSE); /* no table yet */
+  CHECK(velmora_last_error_message()[0] == '\0');
   CHECK(velmora_versioning_store("#101", "2024-05-01", "2dLQV9Xy5AqeKZ8wT1mN3f") == VELMORA_S_OK);
   CHECK(velmora_versioning_store("#102", "2024-05-01", "0Hm7c4Yd9BxL2sJ6pQwE8r") == VELMORA_S_OK);
   CHECK(velmora_versioning_close("c_test_doc", 0) == VELMORA_S_OK);
@@ -220,20 +223,10 @@ static void test_versioning_close_switch(void) {
   table_file_remove("c_test_each");
 }
 
-/* Texts the surface refuses: each call answers VELMORA_E_INVALIDARG and the table keeps its one
-   record. */
+/* Texts the surface refuses (a null pointer, a text over the limit): each call answers
+   VELMORA_E_INVALIDARG, names its failure, and the table keeps its one record. */
 static void test_versioning_bad_input(void) {
-  static const char* const bad_texts[] = {
-      NULL,
-      "\x80",             /* a continuation byte alone */
-      "ab\xFF",           /* a byte that never occurs in UTF-8 */
-      "\xC0\xAF",         /* an overlong "/" */
-      "\xE0\x80\xAF",     /* another overlong form */
-      "\xED\xA0\x80",     /* a surrogate */
-      "\xF4\x90\x80\x80", /* past U+10FFFF */
-      "\xE2\x82",         /* a sequence cut short */
-      "\xC3\xA9\xC3",     /* cut short at the end */
-  };
+  static const char* const bad_texts[] = {NULL};
   char* overlong = (char*)malloc(VELMORA_MAX_TEXT_BYTES + 2);
   char* longest = (char*)malloc(VELMORA_MAX_TEXT_BYTES + 1);
   char* text = untouched;
@@ -267,6 +260,7 @@ static void test_versioning_bad_input(void) {
     CHECK(velmora_versioning_close(bad, 0) == VELMORA_E_INVALIDARG);
     CHECK(velmora_report_message(bad) == VELMORA_E_INVALIDARG);
     CHECK(velmora_report_status(bad, 1, 0) == VELMORA_E_INVALIDARG);
+    CHECK(velmora_last_error_message()[0] != '\0');
   }
   CHECK(text == untouched);
   CHECK(velmora_versioning_locate_input("S", "D", NULL) == VELMORA_E_INVALIDARG);
@@ -287,6 +281,10 @@ static void test_versioning_bad_input(void) {
   CHECK(velmora_versioning_store("W\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8F\xA0\xEF\xBF\xBF", "D", "T-utf8") == VELMORA_S_OK);
   CHECK(velmora_versioning_locate_output("T-utf8", &text) == VELMORA_S_OK);
   CHECK(take_text(&text, "W\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8F\xA0\xEF\xBF\xBF"));
+  /* Refused, and said so, on this thread. */
+  CHECK(velmora_versioning_store("S2", NULL, "T2") == VELMORA_E_INVALIDARG);
+  CHECK(strstr(velmora_last_error_message(), "velmora_versioning_store: ") == velmora_last_error_message());
+  CHECK(velmora_last_errno() == 0);
   velmora_versioning_delete();
   free(overlong);
   free(longest);
@@ -414,18 +412,120 @@ static void test_report_without_component(void) {
   CHECK(velmora_report_has_component() == 0);
 }
 
+/* The version of the library loaded is the one its headers were written for, as text and as
+   numbers, and the numbers make the text. */
+static void test_library_version(void) {
+  int32_t major = -1, minor = -1, patch = -1;
+  char joined[64];
+  CHECK(strcmp(velmora_version(), VELMORA_VERSION_STRING) == 0);
+  velmora_version_numbers(&major, &minor, &patch);
+  CHECK(major == VELMORA_VERSION_MAJOR && minor == VELMORA_VERSION_MINOR && patch == VELMORA_VERSION_PATCH);
+  snprintf(joined, sizeof joined, "%d.%d.%d", (int)major, (int)minor, (int)patch);
+  CHECK(strcmp(joined, velmora_version()) == 0);
+  velmora_version_numbers(NULL, &minor, NULL); /* a null pointer leaves that number out */
+  CHECK(minor == VELMORA_VERSION_MINOR);
+}
+
+/* The last failure is the last call's: a failure names its function, a success clears it, and
+   asking does not change it. */
+static void test_last_error(void) {
+  char* text = untouched;
+  velmora_versioning_delete();
+  CHECK(velmora_last_error_message()[0] == '\0');
+  CHECK(velmora_versioning_locate_input("S", "D", &text) == VELMORA_E_FAIL);
+  CHECK(strncmp(velmora_last_error_message(), "velmora_versioning_locate_input: no versioning table", 52) == 0);
+  CHECK(strncmp(velmora_last_error_message(), "velmora_versioning_locate_input: no versioning table", 52) == 0);
+  CHECK(velmora_last_errno() == 0);
+  CHECK(velmora_versioning_create() == VELMORA_S_OK);
+  CHECK(velmora_last_error_message()[0] == '\0');
+  CHECK(velmora_versioning_locate_output("T", &text) == VELMORA_E_FAIL);
+  CHECK(strcmp(velmora_last_error_message(), "velmora_versioning_locate_output: the target id is not in the table") == 0);
+  CHECK(text == untouched);
+  velmora_versioning_delete();
+  CHECK(velmora_mapping_contains(1) == VELMORA_E_FAIL);
+  CHECK(strncmp(velmora_last_error_message(), "velmora_mapping_contains: no mapping", 36) == 0);
+}
+
+/* Ids that are not UTF-8, read from a table file (Latin-1 "Wand-\xE9tage"): listed, looked up,
+   stored and removed by the bytes the file holds. */
+static void test_versioning_byte_ids(void) {
+  char path[4096];
+  FILE* file;
+  char** ids = NULL;
+  int32_t count = 0;
+  char* text = NULL;
+  table_file_remove("c_test_latin1");
+  table_path("c_test_latin1", path, sizeof path);
+  file = fopen(path, "wb");
+  CHECK(file != NULL);
+  if (file == NULL) return;
+  fputs("Wand-\xE9tage    2024-01    T1\n", file);
+  fclose(file);
+  CHECK(velmora_versioning_create() == VELMORA_S_OK);
+  CHECK(velmora_versioning_read("c_test_latin1", "MOVR_DSP_IFC") == VELMORA_S_OK);
+  CHECK(velmora_versioning_source_ids(&ids, &count) == VELMORA_S_OK);
+  CHECK(count == 1 && ids != NULL && strcmp(ids[0], "Wand-\xE9tage") == 0);
+  velmora_free(ids);
+  CHECK(velmora_versioning_locate_input("Wand-\xE9tage", "2024-01", &text) == VELMORA_S_OK);
+  CHECK(take_text(&text, "T1"));
+  CHECK(velmora_versioning_locate_output("T1", &text) == VELMORA_S_OK);
+  CHECK(take_text(&text, "Wand-\xE9tage"));
+  CHECK(velmora_versioning_remove("T1", "Wand-\xE9tage") == VELMORA_S_OK);
+  text = untouched;
+  CHECK(velmora_versioning_locate_output("T1", &text) == VELMORA_E_FAIL);
+  CHECK(velmora_versioning_locate_input("\xC0\xAF-\xFF", "2024-02", &text) == VELMORA_E_FAIL);
+  CHECK(velmora_versioning_store("\xC0\xAF-\xFF", "2024-02", "T\xE9") == VELMORA_S_OK);
+  CHECK(velmora_versioning_locate_output("T\xE9", &text) == VELMORA_S_OK);
+  CHECK(take_text(&text, "\xC0\xAF-\xFF"));
+  velmora_versioning_delete();
+  table_file_remove("c_test_latin1");
+}
+
+/* A table whose folder is missing: the read and the close fail with the code of the situation,
+   a message that names the table, and the system's error number. */
+static void test_versioning_failures(void) {
+  const char* message;
+  CHECK(velmora_versioning_create() == VELMORA_S_OK);
+  CHECK(velmora_versioning_read("no-such-folder/doc", "MOVR_DSP_IFC") == VELMORA_E_FILE_NOT_FOUND);
+  message = velmora_last_error_message();
+  CHECK(strncmp(message, "velmora_versioning_read: ", 25) == 0);
+  CHECK(strstr(message, "\"no-such-folder/doc\"") != NULL);
+  CHECK(strstr(message, "the folder does not exist") != NULL);
+  CHECK(velmora_last_errno() == ENOENT);
+  CHECK(velmora_versioning_store("S", "D", "T") == VELMORA_S_OK);
+  CHECK(velmora_last_errno() == 0);
+  CHECK(velmora_versioning_close("no-such-folder/doc", 0) == VELMORA_E_FILE_NOT_FOUND);
+  message = velmora_last_error_message();
+  CHECK(strncmp(message, "velmora_versioning_close: ", 26) == 0);
+  CHECK(strstr(message, "\"no-such-folder/doc\"") != NULL);
+  CHECK(strstr(message, "Kept on disk: ") != NULL);
+  CHECK(velmora_last_errno() == ENOENT);
+  /* A record whose own file would not be a plain name: refused as an argument, the rest written. */
+  CHECK(velmora_versioning_store("a/b", "D", "T2") == VELMORA_S_OK);
+  CHECK(velmora_versioning_close("c_test_each", 1) == VELMORA_E_INVALIDARG);
+  CHECK(velmora_last_errno() == EINVAL);
+  CHECK(velmora_versioning_set_count_line(3) == VELMORA_E_INVALIDARG);
+  CHECK(velmora_versioning_set_count_line(VELMORA_COUNT_LINE_STDOUT) == VELMORA_S_OK);
+  velmora_versioning_delete();
+  table_file_remove("c_test_eachS");
+}
+
 int main(void) {
   if (getenv("ORVTemp") == NULL) {
     fprintf(stderr, "velmora_c_test: set ORVTemp to a folder for the table files\n");
     return 1;
   }
   velmora_free(NULL);
+  test_library_version();
+  test_last_error();
   test_versioning_without_table();
   test_versioning_operations();
   test_versioning_source_ids();
   test_versioning_two_exchanges();
   test_versioning_close_switch();
   test_versioning_bad_input();
+  test_versioning_byte_ids();
+  test_versioning_failures();
   test_mapping();
   test_report_without_component();
   if (failures != 0) {

@@ -29,8 +29,10 @@ class ReadableFile {
 
   // Opens path for reading, without blocking and without following a link at its last part.
   // Only a regular file that has this one name is read: a link at path gives ELOOP (on Windows
-  // any reparse point), a file with other names too (hard links) EMLINK, a folder EISDIR,
-  // anything else that is not a regular file EINVAL. Nothing is opened on failure.
+  // a reparse point that stands for another name: a symbolic link, a mount point; the others,
+  // cloud-sync placeholders, deduplicated or compressed files, are files), a file with other
+  // names too (hard links) EMLINK, a folder EISDIR, anything else that is not a regular file
+  // EINVAL. Nothing is opened on failure.
   int Open(const std::string& path);
   bool IsOpen() const { return handle_ != kNone; }
   // The file's size in bytes when it was opened.
@@ -73,8 +75,9 @@ class NewFile {
 
 // Renames from to to, replacing to when it exists, in one step: a reader of to finds the old
 // file or the new one. On Windows the new name is given whole (never resolved against the
-// current directory), and a rename that another program's open handle blocks (a virus scanner,
-// an indexer) is tried again for about a second.
+// current directory), a read-only to is replaced as any other and a read-only from renamed, and
+// a rename that another program's open handle blocks (a virus scanner, an indexer) is tried
+// again for about a second and a half.
 int RenameReplacing(const std::string& from, const std::string& to);
 
 // Deletes the file at path (never a folder; a link goes, never what it leads to). Retried on
@@ -86,7 +89,10 @@ int RemoveFile(const std::string& path);
 int SyncFiles(const std::vector<std::string>& paths);
 
 // Puts on the disk the entries of folder ("" for the current one): the names created, renamed
-// or removed in it.
+// or removed in it. A failure says only that those names may not be on the disk yet: a file
+// renamed into folder is in place all the same. On Windows, where each rename is flushed
+// itself, a folder that cannot be opened for its flush (the user's rights, another program's
+// handle) or whose file system cannot flush folders answers 0.
 int SyncFolder(const std::string& folder);
 
 // The names of the entries of folder ("" for the current one), "." and ".." left out.
@@ -110,7 +116,8 @@ class LockFile {
   LockFile& operator=(const LockFile&) = delete;
 
   // Opens the lock file at path, creating it when there is none; a link at path is never
-  // followed (ELOOP), and anything but a regular file is refused (EINVAL, EISDIR).
+  // followed (ELOOP), and anything but a regular file is refused (EINVAL, EISDIR). On Windows it
+  // is opened for reading only, which its locks need, so that a read-only lock file locks too.
   int Open(const std::string& path);
   bool IsOpen() const { return handle_ != kNone; }
   // Takes the lock of the byte at offset without waiting: 0, held from now on; EBUSY when

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "velmora/testing/scratch_testing.h"
+#include "velmora/testing/wine_testing.h"
 
 namespace {
 
@@ -31,17 +35,12 @@ using velmora::durable_files::NewFile;
 using velmora::durable_files::ReadableFile;
 using velmora::durable_files::RemoveFile;
 using velmora::durable_files::RenameReplacing;
+using velmora::durable_files::SyncFiles;
+using velmora::durable_files::SyncFolder;
 
 class DurableFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = scratch_testing::MakeTemporaryDirectory("velmora-durable");
-    ASSERT_FALSE(directory_.empty());
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
   std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(PathOf(name), std::ios::binary) << bytes;
@@ -65,7 +64,8 @@ class DurableFilesTest : public ::testing::Test {
     }
   }
 
-  std::string directory_;
+  scratch_testing::ScratchDirectory scratch_{"velmora-durable"};
+  std::string directory_ = scratch_.path();
 };
 
 TEST_F(DurableFilesTest, ReadsARegularFileWholeAndTellsItsSize) {
@@ -134,6 +134,35 @@ TEST_F(DurableFilesTest, WrittenFileRenamedOverAnOlderOne) {
   EXPECT_EQ(ENOENT, RenameReplacing(PathOf("final"), PathOf("other")));
 }
 
+// A reader does not keep the file it reads from being replaced: it goes on reading what it
+// opened.
+TEST_F(DurableFilesTest, FileThatAReaderHoldsOpenCanBeReplaced) {
+  if (wine_testing::RunningUnderWine()) {
+    GTEST_SKIP() << "Wine has no POSIX-semantics rename (SetFileInformationByHandle with FileRenameInfoEx), and "
+                    "its MoveFileEx refuses to replace a file that is open";
+  }
+  Write("held", "old line\n");
+  Write("next", "new line\n");
+  ReadableFile reader;
+  ASSERT_EQ(0, reader.Open(PathOf("held")));
+  EXPECT_EQ(0, RenameReplacing(PathOf("next"), PathOf("held")));
+  EXPECT_EQ("new line\n", Contents("held"));
+  char bytes[32];
+  std::size_t got = 0;
+  ASSERT_EQ(0, reader.Read(bytes, sizeof(bytes), got));
+  EXPECT_EQ("old line\n", std::string(bytes, got));
+}
+
+TEST_F(DurableFilesTest, FilesAndFoldersArePutOnTheDisk) {
+  Write("first", "1\n");
+  Write("second", "2\n");
+  EXPECT_EQ(0, SyncFiles({PathOf("first"), PathOf("second")}));
+  EXPECT_EQ(0, SyncFiles({}));
+  EXPECT_EQ(0, SyncFolder(directory_));
+  EXPECT_EQ(ENOENT, SyncFiles({PathOf("absent")}));
+  EXPECT_EQ(ENOENT, SyncFolder(PathOf("absent")));
+}
+
 TEST_F(DurableFilesTest, LockExcludesAnotherOpenLockFileUntilUnlocked) {
   LockFile first;
   LockFile second;
@@ -180,6 +209,94 @@ TEST_F(DurableFilesTest, LockFileIsNeverOpenedThroughALink) {
   std::filesystem::create_symlink(PathOf("target"), PathOf("l.lock"));
   LockFile lock;
   EXPECT_EQ(ELOOP, lock.Open(PathOf("l.lock")));
+}
+#endif
+
+#if defined(_WIN32)
+// Another program's handle on a file, open with the access and sharing given, for as long as the
+// object lives: a backup program or an indexer that reads a file without sharing its writing.
+class ForeignHandle {
+ public:
+  ForeignHandle(const std::string& path, DWORD access, DWORD share, DWORD flags = 0)
+      : handle_(CreateFileW(std::filesystem::u8path(path).wstring().c_str(), access, share, nullptr, OPEN_EXISTING,
+                            flags, nullptr)) {}
+  ~ForeignHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+bool MakeReadOnly(const std::string& path) {
+  return SetFileAttributesW(std::filesystem::u8path(path).wstring().c_str(), FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// A lock file that may not be opened for writing (read-only, or held by a program that shares
+// only reading) locks all the same: its locks need no write access.
+TEST_F(DurableFilesTest, LockFileThatMayNotBeWrittenLocksAllTheSame) {
+  Write("l.lock", "");
+  ASSERT_TRUE(MakeReadOnly(PathOf("l.lock")));
+  const ForeignHandle reader(PathOf("l.lock"), GENERIC_READ, FILE_SHARE_READ);
+  ASSERT_TRUE(reader.IsOpen());
+  LockFile first;
+  LockFile second;
+  ASSERT_EQ(0, first.Open(PathOf("l.lock")));
+  ASSERT_EQ(0, second.Open(PathOf("l.lock")));
+  ASSERT_EQ(0, first.TryLock(9));
+  EXPECT_EQ(EBUSY, second.TryLock(9));
+}
+
+// A read-only table is replaced as any other, and a file that may not be written (read-only,
+// or held by a program that shares no writing) is renamed.
+TEST_F(DurableFilesTest, RenameReplacesAReadOnlyTargetAndMovesAFileThatMayNotBeWritten) {
+  Write("final", "old\n");
+  ASSERT_TRUE(MakeReadOnly(PathOf("final")));
+  Write("new", "new\n");
+  ASSERT_EQ(0, RenameReplacing(PathOf("new"), PathOf("final")));
+  EXPECT_EQ("new\n", Contents("final"));
+
+  ASSERT_TRUE(MakeReadOnly(PathOf("final")));
+  {
+    const ForeignHandle reader(PathOf("final"), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE);
+    ASSERT_TRUE(reader.IsOpen());
+    EXPECT_EQ(0, RenameReplacing(PathOf("final"), PathOf("moved")));
+  }
+  EXPECT_EQ("new\n", Contents("moved"));
+  std::vector<std::string> names;
+  ASSERT_EQ(0, ListFolder(directory_, names));
+  EXPECT_EQ(std::vector<std::string>{"moved"}, names);
+  SetFileAttributesW(std::filesystem::u8path(PathOf("moved")).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A folder that cannot be opened for its flush, here because another program holds it without
+// sharing writing, holds nothing unflushed: each rename into it flushed itself.
+TEST_F(DurableFilesTest, FolderThatCannotBeOpenedForItsFlushIsNoFailure) {
+  const ForeignHandle holder(directory_, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_FLAG_BACKUP_SEMANTICS);
+  ASSERT_TRUE(holder.IsOpen());
+  EXPECT_EQ(0, SyncFolder(directory_));
+  EXPECT_EQ(ENOENT, SyncFolder(PathOf("absent")));
+}
+
+// A symbolic link stands for another name: never read nor locked through.
+TEST_F(DurableFilesTest, SymbolicLinkIsNeitherReadNorLocked) {
+  Write("target", "secret\n");
+  const std::wstring link = std::filesystem::u8path(PathOf("link")).wstring();
+  const std::wstring target = std::filesystem::u8path(PathOf("target")).wstring();
+  if (!CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+    GTEST_SKIP() << "this user may not make symbolic links here (error " << GetLastError() << ")";
+  }
+  const DWORD attributes = GetFileAttributesW(link.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    ASSERT_TRUE(wine_testing::RunningUnderWine()) << "CreateSymbolicLink succeeded, and no link is there";
+    GTEST_SKIP() << "Wine's CreateSymbolicLink answers success and makes no link";
+  }
+  std::string bytes;
+  EXPECT_EQ(ELOOP, ReadAll("link", bytes));
+  EXPECT_EQ("", bytes);
+  LockFile lock;
+  EXPECT_EQ(ELOOP, lock.Open(PathOf("link")));
 }
 #endif
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The durable file operations on Windows. Paths are UTF-8 and go to the wide calls, past the
 // 260-character limit where needed; files are opened shared for reading, writing and deleting,
-// so that a table can be replaced while a reader holds it open, as on POSIX systems. Renames and
-// deletions that another program's handle blocks for a moment (virus scanners and indexers open
-// files just closed) are tried again for about a second.
+// so that a table can be replaced while a reader holds it open, as on POSIX systems. Calls that
+// another program's handle blocks for a moment (virus scanners and indexers open files just
+// closed), or that a network file system drops, are tried again for about a second and a half.
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -13,10 +13,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "velmora/durable_files/durable_files.h"
 #include "velmora/durable_files/internal/windows_paths.h"
+#include "velmora/durable_files/internal/windows_rules.h"
+#include "velmora/system_errors/win32_errno.h"
 
 namespace velmora {
 namespace durable_files {
@@ -28,57 +31,9 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // The longest name part that the system keeps, in UTF-16 units (as Linux keeps 255 bytes).
 constexpr std::size_t kLongestNamePart = 255;
 
-// The errno value for a Win32 error, as Linux reports the same situation.
-int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_BAD_PATHNAME:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_NETWORK_ACCESS_DENIED:
-      return EACCES;
-    case ERROR_LOCK_VIOLATION:
-      return EBUSY;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
-    case ERROR_DIRECTORY:
-      return ENOTDIR;
-    case ERROR_DIR_NOT_EMPTY:
-      return ENOTEMPTY;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_WRITE_PROTECT:
-      return EROFS;
-    case ERROR_NOT_SAME_DEVICE:
-      return EXDEV;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return EMFILE;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return ENOMEM;
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
-    case ERROR_INVALID_NAME:
-    case ERROR_INVALID_PARAMETER:
-      return EINVAL;
-    case ERROR_CANT_ACCESS_FILE:
-    case ERROR_CANT_RESOLVE_FILENAME:
-      return ELOOP;
-    default:
-      return EIO;
-  }
-}
+using velmora::system_errors::ErrnoOfWin32;
 
-int LastFailure() { return ErrnoOf(GetLastError()); }
+int LastFailure() { return ErrnoOfWin32(GetLastError()); }
 
 bool StartsWith(const std::wstring& text, const wchar_t* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -150,22 +105,15 @@ int SystemPath(const std::string& path, std::wstring& systemPath) {
 // is not a full NT path would be resolved against the current directory.
 std::wstring NtForm(const std::wstring& verbatim) { return L"\\??\\" + verbatim.substr(4); }
 
-// True for the failures that another program's passing handle causes.
-bool IsPassingConflict(DWORD error) {
-  return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
-}
-
-// Runs attempt (true on success, GetLastError telling why not) until it succeeds, fails for
-// another reason, or about a second has passed, waiting longer each time.
+// Runs attempt (true on success, GetLastError telling why not) until it succeeds, fails for a
+// reason that a moment does not cure, or has been tried again kRetries times (windows_rules.h).
 template <class Attempt>
 int Retrying(Attempt attempt) {
-  DWORD waited = 0;
-  for (DWORD pause = 1;; pause *= 2) {
+  for (int retry = 0;; ++retry) {
     if (attempt()) return 0;
     const DWORD error = GetLastError();
-    if (!IsPassingConflict(error) || waited >= 1000) return ErrnoOf(error);
-    Sleep(pause);
-    waited += pause;
+    if (!IsPassingFailure(error) || retry >= kRetries) return ErrnoOfWin32(error);
+    Sleep(RetryPause(retry));
   }
 }
 
@@ -183,19 +131,52 @@ struct RenameInformation {
 constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 constexpr DWORD kReplaceIfExists = 0x1;
 constexpr DWORD kPosixSemantics = 0x2;
+constexpr DWORD kIgnoreReadOnly = 0x40;
 
-// Renames the open file to the full NT path target with POSIX semantics: an existing file of
-// that name is replaced even while others hold it open (they keep reading the old one). Systems
-// and file systems without it fail the call.
-bool RenamePosix(HANDLE file, const std::wstring& target) {
+// Renames the open file to the full NT path target with the rename flags given.
+bool RenameByHandle(HANDLE file, const std::wstring& target, DWORD flags) {
   const std::size_t bytes = offsetof(RenameInformation, fileName) + (target.size() + 1) * sizeof(WCHAR);
   std::vector<std::uint8_t> buffer(bytes, 0);
   auto* information = reinterpret_cast<RenameInformation*>(buffer.data());
-  information->flags = kReplaceIfExists | kPosixSemantics;
+  information->flags = flags;
   information->rootDirectory = nullptr;
   information->fileNameLength = static_cast<DWORD>(target.size() * sizeof(WCHAR));
   target.copy(information->fileName, target.size());
   return SetFileInformationByHandle(file, kFileRenameInfoEx, information, static_cast<DWORD>(bytes)) != 0;
+}
+
+// Renames the open file to the full NT path target with POSIX semantics: an existing file of
+// that name is replaced even while others hold it open (they keep reading the old one), and even
+// when it is read-only. Systems and file systems without it fail the call; those that have POSIX
+// semantics but not the read-only flag refuse the flag, and are asked again without it.
+bool RenamePosix(HANDLE file, const std::wstring& target) {
+  if (RenameByHandle(file, target, kReplaceIfExists | kPosixSemantics | kIgnoreReadOnly)) return true;
+  return GetLastError() == ERROR_INVALID_PARAMETER && RenameByHandle(file, target, kReplaceIfExists | kPosixSemantics);
+}
+
+// Runs rename (true on success, GetLastError telling why not) as Retrying does. A rename refused
+// because target is a read-only file makes target writable and is tried again at once, since
+// target is replaced whatever it holds; target gets its attribute back when the rename fails
+// after all.
+template <class Rename>
+int ReplacingReadOnly(const std::wstring& target, Rename rename) {
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  bool cleared = false;
+  const int renamed = Retrying([&] {
+    if (rename()) return true;
+    if (cleared || GetLastError() != ERROR_ACCESS_DENIED) return false;
+    attributes = GetFileAttributesW(target.c_str());
+    const bool readOnlyFile = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+                              (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (!readOnlyFile || !SetFileAttributesW(target.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return false;
+    }
+    cleared = true;
+    return rename();
+  });
+  if (renamed != 0 && cleared) SetFileAttributesW(target.c_str(), attributes);
+  return renamed;
 }
 
 // Opens path (a system path) with access, following no reparse point at its end.
@@ -204,15 +185,75 @@ HANDLE OpenExisting(const std::wstring& path, DWORD access, DWORD flags = 0) {
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr);
 }
 
-// Why an open file may not be read or locked: ELOOP for a reparse point (a link of any kind),
-// EISDIR for a folder, EINVAL for anything not on a disk; with links set to its name count.
-int Refusal(HANDLE file, DWORD& links) {
+// What the system tells of an open file.
+struct FileFacts {
+  DWORD attributes = 0;
+  DWORD reparseTag = 0;  // 0 unless the file is a reparse point
+  DWORD links = 1;
+  DWORD volume = 0;
+  DWORD indexHigh = 0;
+  DWORD indexLow = 0;
+  bool SameFileAs(const FileFacts& other) const {
+    return volume == other.volume && indexHigh == other.indexHigh && indexLow == other.indexLow;
+  }
+};
+
+// The facts of file; EINVAL for anything not on a disk (a device, a pipe).
+int FactsOf(HANDLE file, FileFacts& facts) {
   if (GetFileType(file) != FILE_TYPE_DISK) return EINVAL;
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(file, &information)) return LastFailure();
-  links = information.nNumberOfLinks;
-  if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return ELOOP;
-  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
+  facts.attributes = information.dwFileAttributes;
+  facts.links = information.nNumberOfLinks;
+  facts.volume = information.dwVolumeSerialNumber;
+  facts.indexHigh = information.nFileIndexHigh;
+  facts.indexLow = information.nFileIndexLow;
+  facts.reparseTag = 0;
+  if ((facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    FILE_ATTRIBUTE_TAG_INFO tag;
+    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &tag, sizeof(tag))) return LastFailure();
+    facts.reparseTag = tag.ReparseTag;
+  }
+  return 0;
+}
+
+// Opens a file through open (a function of the flags to add to its own, giving a handle or
+// INVALID_HANDLE_VALUE with GetLastError telling why), tried again as Retrying does, as a file of
+// its own: a link (a name-surrogate reparse point) gives ELOOP and a folder EISDIR, nothing left
+// open. Any other reparse point (a cloud-sync placeholder, a deduplicated or compressed file) is
+// opened again through its file system filter, which gives its data, and kept only when that is
+// still the same file (ELOOP when something else took the name in between). 0 with file and
+// facts set, else the failure.
+template <class Open>
+int OpenAsFile(Open open, HANDLE& file, FileFacts& facts) {
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  int failure = Retrying([&] {
+    opened = open(FILE_FLAG_OPEN_REPARSE_POINT);
+    return opened != INVALID_HANDLE_VALUE;
+  });
+  if (failure != 0) return failure;
+  failure = FactsOf(opened, facts);
+  if (failure == 0 && IsLinkTag(facts.reparseTag)) failure = ELOOP;
+  if (failure == 0 && (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) failure = EISDIR;
+  if (failure == 0 && facts.reparseTag != 0) {
+    HANDLE followed = INVALID_HANDLE_VALUE;
+    failure = Retrying([&] {
+      followed = open(0);
+      return followed != INVALID_HANDLE_VALUE;
+    });
+    FileFacts followedFacts;
+    if (failure == 0) failure = FactsOf(followed, followedFacts);
+    if (failure == 0 && !followedFacts.SameFileAs(facts)) failure = ELOOP;
+    if (followed != INVALID_HANDLE_VALUE) {
+      std::swap(opened, followed);
+      CloseHandle(followed);
+    }
+  }
+  if (failure != 0) {
+    CloseHandle(opened);
+    return failure;
+  }
+  file = opened;
   return 0;
 }
 
@@ -224,15 +265,15 @@ int ReadableFile::Open(const std::string& path) {
   const int refused = SystemPath(path, wide);
   if (refused != 0) return refused;
   HANDLE file = INVALID_HANDLE_VALUE;
+  FileFacts facts;
   // Backup semantics let a folder open, so that it is told apart as one.
-  const int opened = Retrying([&] {
-    file = OpenExisting(wide, GENERIC_READ, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN);
-    return file != INVALID_HANDLE_VALUE;
-  });
+  const int opened = OpenAsFile(
+      [&](DWORD flags) {
+        return OpenExisting(wide, GENERIC_READ, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN | flags);
+      },
+      file, facts);
   if (opened != 0) return opened;
-  DWORD links = 1;
-  int refusal = Refusal(file, links);
-  if (refusal == 0 && links > 1) refusal = EMLINK;
+  int refusal = facts.links > 1 ? EMLINK : 0;
   LARGE_INTEGER size;
   if (refusal == 0 && !GetFileSizeEx(file, &size)) refusal = LastFailure();
   if (refusal != 0) {
@@ -249,7 +290,8 @@ int ReadableFile::Read(char* buffer, std::size_t size, std::size_t& got) {
   if (!IsOpen()) return EBADF;
   const DWORD asked = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
   DWORD count = 0;
-  if (!ReadFile(HandleOf(handle_), buffer, asked, &count, nullptr)) return LastFailure();
+  const int read = Retrying([&] { return ReadFile(HandleOf(handle_), buffer, asked, &count, nullptr) != 0; });
+  if (read != 0) return read;
   got = count;
   return 0;
 }
@@ -266,9 +308,13 @@ int NewFile::Create(const std::string& path) {
   const int refused = SystemPath(path, wide);
   if (refused != 0) return refused;
   // CREATE_NEW fails on any existing name, a link included, which it never follows.
-  HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return LastFailure();
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const int created = Retrying([&] {
+    file = CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return file != INVALID_HANDLE_VALUE;
+  });
+  if (created != 0) return created;
   handle_ = Stored(file);
   return 0;
 }
@@ -278,7 +324,8 @@ int NewFile::Write(const char* data, std::size_t size) {
   while (size > 0) {
     const DWORD piece = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
     DWORD written = 0;
-    if (!WriteFile(HandleOf(handle_), data, piece, &written, nullptr)) return LastFailure();
+    const int failure = Retrying([&] { return WriteFile(HandleOf(handle_), data, piece, &written, nullptr) != 0; });
+    if (failure != 0) return failure;
     data += written;
     size -= written;
   }
@@ -303,25 +350,35 @@ int RenameReplacing(const std::string& from, const std::string& to) {
   int refused = SystemPath(from, wideFrom);
   if (refused == 0) refused = SystemPath(to, wideTo);
   if (refused != 0) return refused;
-  // The POSIX-semantics rename replaces a target that a reader holds open; the new name is the
-  // target's full NT path. The handle, open for writing too, then flushes the renamed file.
+  // The rename needs only DELETE access. Write access, where the file allows it, lets the same
+  // handle flush the renamed file, so that its new name is on the disk too; a file that may not
+  // be written (read-only, or held open by a program that shares no writing) is renamed all the
+  // same.
   HANDLE file = INVALID_HANDLE_VALUE;
+  bool flushable = true;
   const int opened = Retrying([&] {
-    file = OpenExisting(wideFrom, DELETE | GENERIC_WRITE | SYNCHRONIZE);
+    file = OpenExisting(wideFrom, DELETE | SYNCHRONIZE | (flushable ? GENERIC_WRITE : 0));
+    if (file != INVALID_HANDLE_VALUE || !flushable) return file != INVALID_HANDLE_VALUE;
+    const DWORD error = GetLastError();
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
+    flushable = false;
+    file = OpenExisting(wideFrom, DELETE | SYNCHRONIZE);
     return file != INVALID_HANDLE_VALUE;
   });
   if (opened != 0) return opened;
-  const int renamed = Retrying([&] { return RenamePosix(file, NtForm(wideTo)); });
+  // The POSIX-semantics rename replaces a target that a reader holds open; the new name is the
+  // target's full NT path.
+  const int renamed = ReplacingReadOnly(wideTo, [&] { return RenamePosix(file, NtForm(wideTo)); });
   if (renamed == 0) {
-    const bool flushed = FlushFileBuffers(file) != 0;
-    const int failure = flushed ? 0 : LastFailure();
+    // In place: a flush that fails now takes nothing back, and SyncFolder reports on the names.
+    if (flushable) FlushFileBuffers(file);
     CloseHandle(file);
-    return failure;
+    return 0;
   }
   CloseHandle(file);
   // Where the system lacks it: MoveFileEx replaces a target that nobody holds open, written
   // through to the disk.
-  return Retrying([&] {
+  return ReplacingReadOnly(wideTo, [&] {
     return MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   });
 }
@@ -343,8 +400,12 @@ int SyncFiles(const std::vector<std::string>& paths) {
     std::wstring wide;
     const int refused = SystemPath(path, wide);
     if (refused != 0) return refused;
-    const HANDLE file = OpenExisting(wide, GENERIC_WRITE);
-    if (file == INVALID_HANDLE_VALUE) return LastFailure();
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const int opened = Retrying([&] {
+      file = OpenExisting(wide, GENERIC_WRITE);
+      return file != INVALID_HANDLE_VALUE;
+    });
+    if (opened != 0) return opened;
     const bool flushed = FlushFileBuffers(file) != 0;
     const int failure = flushed ? 0 : LastFailure();
     CloseHandle(file);
@@ -353,20 +414,33 @@ int SyncFiles(const std::vector<std::string>& paths) {
   return 0;
 }
 
+namespace {
+
+// Failures of a folder's flush that leave nothing unflushed: opening a folder for writing, which
+// its flush needs, is refused where the user may add files to it but not write the folder itself,
+// or while another program holds it open without sharing writing; some file systems cannot
+// flush a folder at all. Each rename into the folder was flushed through its own handle or
+// written through (RenameReplacing).
+bool IsFolderWithoutFlush(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_INVALID_FUNCTION ||
+         error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED;
+}
+
+}  // namespace
+
 int SyncFolder(const std::string& folder) {
   std::wstring wide;
   const int refused = SystemPath(folder.empty() ? std::string(".") : folder, wide);
   if (refused != 0) return refused;
-  const HANDLE handle = OpenExisting(wide, GENERIC_READ | GENERIC_WRITE, FILE_FLAG_BACKUP_SEMANTICS);
-  if (handle == INVALID_HANDLE_VALUE) return LastFailure();
-  // File systems that cannot flush a folder refuse; the renamed file was flushed itself.
-  const bool flushed = FlushFileBuffers(handle) != 0;
-  const DWORD error = flushed ? 0 : GetLastError();
-  CloseHandle(handle);
-  if (flushed || error == ERROR_ACCESS_DENIED || error == ERROR_INVALID_FUNCTION || error == ERROR_INVALID_PARAMETER) {
-    return 0;
+  const HANDLE handle = OpenExisting(wide, GENERIC_WRITE, FILE_FLAG_BACKUP_SEMANTICS);
+  DWORD error = 0;
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = GetLastError();
+  } else {
+    if (!FlushFileBuffers(handle)) error = GetLastError();
+    CloseHandle(handle);
   }
-  return ErrnoOf(error);
+  return error == 0 || IsFolderWithoutFlush(error) ? 0 : ErrnoOfWin32(error);
 }
 
 int ListFolder(const std::string& folder, std::vector<std::string>& names) {
@@ -380,7 +454,7 @@ int ListFolder(const std::string& folder, std::vector<std::string>& names) {
   const HANDLE found = FindFirstFileExW(wide.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (found == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND ? 0 : ErrnoOf(error);
+    return error == ERROR_FILE_NOT_FOUND ? 0 : ErrnoOfWin32(error);
   }
   // Closed however the listing ends, also when a name cannot be kept for want of memory.
   const std::unique_ptr<void, BOOL(WINAPI*)(HANDLE)> search(found, FindClose);
@@ -389,7 +463,7 @@ int ListFolder(const std::string& folder, std::vector<std::string>& names) {
     if (name != L"." && name != L"..") names.push_back(ToUtf8(entry.cFileName));
   } while (FindNextFileW(search.get(), &entry));
   const DWORD error = GetLastError();
-  return error == ERROR_NO_MORE_FILES ? 0 : ErrnoOf(error);
+  return error == ERROR_NO_MORE_FILES ? 0 : ErrnoOfWin32(error);
 }
 
 int LockFile::Open(const std::string& path) {
@@ -397,19 +471,18 @@ int LockFile::Open(const std::string& path) {
   std::wstring wide;
   const int refused = SystemPath(path, wide);
   if (refused != 0) return refused;
+  // LockFileEx needs read or write access, and the lock file's bytes are never written: read
+  // access alone opens a lock file that is read-only, another user's, or held open by a program
+  // that shares no writing.
   HANDLE file = INVALID_HANDLE_VALUE;
-  const int opened = Retrying([&] {
-    file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    return file != INVALID_HANDLE_VALUE;
-  });
+  FileFacts facts;
+  const int opened = OpenAsFile(
+      [&](DWORD flags) {
+        return CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | flags,
+                           nullptr);
+      },
+      file, facts);
   if (opened != 0) return opened;
-  DWORD links = 1;
-  const int refusal = Refusal(file, links);
-  if (refusal != 0) {
-    CloseHandle(file);
-    return refusal;
-  }
   handle_ = Stored(file);
   return 0;
 }
@@ -422,7 +495,7 @@ int LockFile::TryLock(std::uint64_t offset) {
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   if (LockFileEx(HandleOf(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return 0;
   const DWORD error = GetLastError();
-  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EBUSY : ErrnoOf(error);
+  return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EBUSY : ErrnoOfWin32(error);
 }
 
 void LockFile::Unlock(std::uint64_t offset) {

@@ -49,6 +49,35 @@ inline bool SetEnvironment(const char* name, const char* value) {
 #endif
 }
 
+// A new empty directory under the system's temporary directory, named from `prefix`, for the
+// object's lifetime: removed with everything in it afterwards. Given a variable's name, the
+// directory is also that variable of the environment while the object lives.
+class ScratchDirectory {
+ public:
+  explicit ScratchDirectory(const char* prefix = "velmora", const char* variable = nullptr)
+      : path_(MakeTemporaryDirectory(prefix)), variable_(variable) {
+    if (variable_ != nullptr && !path_.empty()) given_ = SetEnvironment(variable_, path_.c_str());
+  }
+  ~ScratchDirectory() {
+    if (given_) SetEnvironment(variable_, nullptr);
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  // The directory, "" when it could not be made.
+  const std::string& path() const { return path_; }
+  // Whether the directory was made, and given as the variable when one was named.
+  bool ok() const { return !path_.empty() && (variable_ == nullptr || given_); }
+
+ private:
+  std::string path_;
+  const char* variable_;
+  bool given_ = false;
+};
+
 // Makes directory the working directory (and so, on Windows, its drive the current drive) for
 // the object's lifetime, then gives the previous one back.
 class WorkingDirectory {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "velmora/versioning/internal/table_paths.h"
+#include "velmora/versioning/records/table_paths.h"
 
 namespace velmora {
 namespace versioning {

@@ -8,8 +8,10 @@
 #include "velmora/durable_files/durable_files.h"
 #include "velmora/versioning/internal/file_line_reader.h"
 #include "velmora/versioning/internal/table_file_io.h"
-#include "velmora/versioning/internal/table_paths.h"
+#include "velmora/versioning/internal/table_folder.h"
 #include "velmora/versioning/records/table_line.h"
+#include "velmora/versioning/records/table_paths.h"
+#include "velmora/versioning/records/windows_names.h"
 
 namespace velmora {
 namespace versioning {
@@ -97,7 +99,9 @@ int ReadWithoutLock(const std::string& path, RecordTables* tables) {
 }  // namespace
 
 HRESULT ReadTable(const std::string& name, RecordTables* tables, TableExchange& exchange) {
-  const std::string path = TableFilePath(TableDirectory(""), name.c_str());
+  // A name that the system would route to a device or change names no table file.
+  if (!NamesATableFileHere(name)) return EINVAL;
+  const std::string path = ReadTablePath(name);
   // The first read consumed the file: a second one in the same exchange finds nothing (also
   // where the first was read without the lock).
   if (exchange.Tried(path) && (exchange.ReadFailure(path) == 0 || IsRefusedWrite(exchange.ReadFailure(path)))) {

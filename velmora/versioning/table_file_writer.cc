@@ -4,15 +4,17 @@
 // once whole and on the disk, so a reader of the final name finds the old file or the new one.
 #include <cerrno>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "velmora/durable_files/durable_files.h"
 #include "velmora/platform/system/unicode_string.h"
 #include "velmora/versioning/internal/table_file_io.h"
-#include "velmora/versioning/internal/table_paths.h"
-#include "velmora/versioning/internal/windows_names.h"
 #include "velmora/versioning/private/lifecycle_flag.h"
 #include "velmora/versioning/records/table_line.h"
+#include "velmora/versioning/records/table_paths.h"
+#include "velmora/versioning/records/windows_names.h"
 
 namespace velmora {
 namespace versioning {
@@ -122,6 +124,42 @@ int LockFailure(const std::string& path, TableExchange& exchange) {
   return readFailure != 0 ? readFailure : exchange.Acquire(path);
 }
 
+// The table name of the per-element file of the record with sourceId in a close of name.
+std::string ElementName(const std::string& name, const ORVUnicodeString& sourceId) {
+  return (ORVUnicodeString(name.c_str()) + sourceId).ConvertToChar();
+}
+
+// Whether the record with sourceId may have a file of its own: the source id comes from the
+// exchanged data, and one that is not a plain name would put the file elsewhere, and so would a
+// file name that the system routes to a device or a stream.
+bool MayHaveAFile(const std::string& name, const ORVUnicodeString& sourceId) {
+  return IsPlainNamePart(sourceId) && NamesATableFileHere(ElementName(name, sourceId));
+}
+
+// The per-element files of a close that are one file on this system's file systems with the file
+// of another record of the same close: on Windows "ABC" and "abc" name one file. Neither record
+// of such a pair gets a file, as either would overwrite the other's; both stay in memory.
+std::unordered_set<std::string> FilesSharedByCase(const std::string& directory, const std::string& name,
+                                                  const RecordTables& tables) {
+  std::unordered_set<std::string> shared;
+  if (!kNamesFoldCase) return shared;
+  std::unordered_map<std::string, std::string> firstByFolded;
+  const int size = tables.Size();
+  for (int i = 0; i < size; ++i) {
+    const IFCMappingData* record = tables.At(i);
+    if (record->IsRepresentation()) continue;
+    const ORVUnicodeString sourceId(record->SourceID().text);
+    if (!MayHaveAFile(name, sourceId)) continue;
+    const std::string path = TableFilePath(directory, ElementName(name, sourceId).c_str());
+    const auto placed = firstByFolded.emplace(CaseFoldedHere(FileNameOf(path)), path);
+    if (!placed.second) {
+      shared.insert(placed.first->second);
+      shared.insert(path);
+    }
+  }
+  return shared;
+}
+
 // Writes, flushes and closes file; 0, else the first failure.
 int Finish(durable_files::NewFile& file, const std::string& lines, bool flush) {
   int failure = file.Write(lines.data(), lines.size());
@@ -134,6 +172,8 @@ int Finish(durable_files::NewFile& file, const std::string& lines, bool flush) {
 
 void WriteSingleTable(const std::string& name, const RecordTables& tables, TableExchange& exchange,
                       CloseOutcome& outcome) {
+  // A name that the system would route to a device or change gets no file.
+  if (!NamesATableFileHere(name)) return outcome.Incomplete(EINVAL);
   const std::string tablePath = TableFilePath(TableDirectory("E:/"), name.c_str());
   const int refused = LockFailure(tablePath, exchange);
   if (refused != 0) return outcome.Incomplete(refused);
@@ -163,9 +203,11 @@ void WriteSingleTable(const std::string& name, const RecordTables& tables, Table
   if (temporary.path().empty()) return;
   int failure = Finish(file, lines, true);
   if (failure == 0) failure = temporary.Commit();
-  // Renamed: the directory's new entry on the disk too.
-  if (failure == 0) failure = durable_files::SyncFolder(DirectoryOf(tablePath));
-  if (failure != 0) outcome.Incomplete(failure);
+  if (failure != 0) return outcome.Incomplete(failure);
+  // Renamed: the directory's new entry on the disk too. A folder that cannot be flushed is
+  // reported, but the new table is in place.
+  const int synced = durable_files::SyncFolder(DirectoryOf(tablePath));
+  if (synced != 0) outcome.Fail(synced);
 }
 
 void WritePerElementFiles(const std::string& name, const RecordTables& tables, TableExchange& exchange,
@@ -178,18 +220,21 @@ void WritePerElementFiles(const std::string& name, const RecordTables& tables, T
   if (refused != 0) return outcome.Incomplete(refused);
   exchange.RemoveDeadTemporaries(tablePath, name);
   const bool withRepresentations = velmora::versioning::LifecycleWithShapeRepFlag() != 0;
+  const std::unordered_set<std::string> sharedByCase = FilesSharedByCase(directory, name, tables);
   std::vector<Temporary> staged;
   std::string lines;
   const int size = tables.Size();
   for (int i = 0; i < size; ++i) {
     const IFCMappingData* record = tables.At(i);
     if (record->IsRepresentation()) continue;
-    // The source id comes from the exchanged data: one that is not a plain name would put the
-    // file elsewhere, and so would a file name that the system routes to a device or a stream.
     const ORVUnicodeString sourceId(record->SourceID().text);
-    std::string elementPath = TableFilePath(directory, (ORVUnicodeString(name.c_str()) + sourceId).ConvertToChar());
-    if (!IsPlainNamePart(sourceId) || !NamesAFileHere(elementPath)) {
+    if (!MayHaveAFile(name, sourceId)) {
       outcome.Fail(EINVAL);
+      continue;
+    }
+    const std::string elementPath = TableFilePath(directory, ElementName(name, sourceId).c_str());
+    if (sharedByCase.count(elementPath) != 0) {
+      outcome.Fail(EEXIST);
       continue;
     }
     // A file whose read failed keeps what it holds.
@@ -227,7 +272,7 @@ void WritePerElementFiles(const std::string& name, const RecordTables& tables, T
     if (failure != 0) outcome.Incomplete(failure);
   }
   const int synced = durable_files::SyncFolder(DirectoryOf(tablePath));
-  if (synced != 0) outcome.Incomplete(synced);
+  if (synced != 0) outcome.Fail(synced);
 }
 
 }  // namespace versioning

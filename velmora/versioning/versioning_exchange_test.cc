@@ -101,7 +101,7 @@ TEST_F(VersioningTableTest, ReadThatCannotOpenLeavesTheDeadExchangesRecoveryFile
     ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &before));
     EXPECT_EQ(c.expected, read);
     Close("table");
-    EXPECT_EQ(c.expected, mapping_->GetLastCloseResult());
+    EXPECT_EQ(c.expected, mapping_->GetLastCloseErrno());
     EXPECT_EQ(kOld, ReadFile("table.txt.recovery"));
     EXPECT_EQ(c.folder, std::filesystem::is_directory(PathOf("table.txt")));
     // Once the file can be opened, the next exchange gets the old table back.
@@ -138,8 +138,9 @@ TEST_F(VersioningTableTest, LongNamesKeepRecoveryFilesOfTheirOwn) {
 
 // The table file and the recovery file land in the table directory, not in the current one.
 TEST_F(VersioningTableTest, FilesLandInTheTableDirectoryWhateverTheCurrentOne) {
-  const std::string elsewhere = scratch_testing::MakeTemporaryDirectory("velmora-elsewhere");
-  ASSERT_FALSE(elsewhere.empty());
+  const scratch_testing::ScratchDirectory scratch("velmora-elsewhere");
+  ASSERT_TRUE(scratch.ok());
+  const std::string& elsewhere = scratch.path();
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(elsewhere);
   Store({"S", "D", "T"});
@@ -152,7 +153,6 @@ TEST_F(VersioningTableTest, FilesLandInTheTableDirectoryWhateverTheCurrentOne) {
   for (const auto& entry : std::filesystem::directory_iterator(elsewhere)) {
     strays.push_back(entry.path().filename().string());
   }
-  std::filesystem::remove_all(elsewhere);
   EXPECT_EQ(S_OK, closed);
   EXPECT_EQ(0, read);
   EXPECT_TRUE(strays.empty()) << strays.front();

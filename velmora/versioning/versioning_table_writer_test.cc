@@ -139,94 +139,154 @@ TEST_F(VersioningTableTest, OnlySwitchValueOneSelectsPerElementFiles) {
   EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
 }
 
-TEST_F(VersioningTableTest, SourceIdThatIsNotAPlainNameGetsNoFileOfItsOwn) {
-  // The table directory sits one level down, with a subdirectory, so that every hostile id
-  // would have somewhere to land if it were used in a path.
-  const std::string inner = directory_ + "/inner";
-  ASSERT_TRUE(std::filesystem::create_directories(inner + "/a"));
-  ASSERT_TRUE(versioning_testing::SetEnvironment("ORVTemp", inner.c_str()));
-  const char* const hostile[] = {
-    "../x",
-    "a/b",
-    "",
-    "/x",
-    "a/../../y",
-    "../..",
-    "./",
-#if defined(_WIN32)
-    "a\\b",
-#endif
-  };
-  for (const char* sourceId : hostile) {
-    SCOPED_TRACE(std::string("source id '") + sourceId + "'");
-    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
-    StoreAll({{sourceId, "D", "T-hostile"}, {"ok", "D", "T-ok"}});
-    EXPECT_EQ(CountMessage(2), Close("", 1));
-    EXPECT_EQ((std::vector<std::string>{"inner", "inner/a", "inner/ok.txt"}), Tree());
-    EXPECT_EQ(LineOf({"ok", "D", "T-ok"}), ReadFile("inner/ok.txt"));
-    ASSERT_TRUE(std::filesystem::remove(inner + "/ok.txt"));
-  }
-}
-
-// On Windows "\\" separates the parts of a path and a source id holding it gets no file; elsewhere
-// it is a character of a file name like any other, and the record gets its file.
-TEST_F(VersioningTableTest, BackslashInASourceIdIsAPlainCharacterOutsideWindows) {
-  StoreAll({{"a\\b", "D", "T"}});
-  Close("table", 1);
-#if defined(_WIN32)
-  EXPECT_EQ(EINVAL, mapping_->GetLastCloseResult());
-  EXPECT_TRUE(Tree().empty());
-#else
-  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
-  EXPECT_EQ((std::vector<std::string>{"tablea\\b.txt"}), Tree());
-  EXPECT_EQ(LineOf({"a\\b", "D", "T"}), ReadFile("tablea\\b.txt"));
-#endif
-}
-
-// Per-element file names (name + source id + ".txt") that Windows routes to a device or to a
-// stream of another file, or refuses: there they count as files that cannot be opened, as a
-// source id holding "/" does everywhere, and the other records are written all the same.
-// Elsewhere they are names like any other.
-TEST_F(VersioningTableTest, PerElementNamesThatWindowsRoutesAwayGetNoFileThere) {
-#if defined(_WIN32)
-  constexpr bool kRoutedAway = true;
-#else
-  constexpr bool kRoutedAway = false;
-#endif
+// Per-element files are named name + source id + ".txt" in the table directory. A source id that
+// would lead out of the directory or into a subdirectory of it gets no file, nor does a name that
+// Windows routes to a device or to a stream of another file, or refuses: those count there as
+// files that cannot be opened, and the other records are written all the same; elsewhere they
+// are names like any other, "\\" a plain character. The table directory sits one level down, with
+// a subdirectory, so that every hostile id would have somewhere to land if it were used in a path.
+TEST_F(VersioningTableTest, PerElementFileNames) {
   const struct {
     const char* name;
     const char* sourceId;
+    const char* posixFile;    // the file of the record on POSIX systems, or null for none
+    const char* windowsFile;  // the same on Windows
   } cases[] = {
-      {"", "NUL"},  {"", "con"},   {"", "Aux"},    {"", "PRN"},   {"", "COM1"}, {"", "lpt9"},  // devices
-      {"N", "UL"},  {"", "CON.x"}, {"", "nul .x"},  // made by name and id; extension; spaces before it dropped
-      {"t", "a:b"}, {"t", "a<b"},  {"t", "a>b"},   {"t", "a\"b"}, {"t", "a|b"}, {"t", "a?b"}, {"t", "a*b"},
+      // Ids that are not a plain name.
+      {"", "../x", nullptr, nullptr},
+      {"", "a/b", nullptr, nullptr},
+      {"", "", nullptr, nullptr},
+      {"", "/x", nullptr, nullptr},
+      {"", "a/../../y", nullptr, nullptr},
+      {"", "../..", nullptr, nullptr},
+      {"", "./", nullptr, nullptr},
+      {"t", "a\\b", "ta\\b.txt", nullptr},
+      // Dots: plain names, one level like any other.
+      {"N", ".", "N..txt", "N..txt"},
+      {"N", "..", "N...txt", "N...txt"},
+      // Devices, also when made by name and id, with an extension, with spaces before it.
+      {"", "NUL", "NUL.txt", nullptr},
+      {"", "con", "con.txt", nullptr},
+      {"", "Aux", "Aux.txt", nullptr},
+      {"", "PRN", "PRN.txt", nullptr},
+      {"", "COM1", "COM1.txt", nullptr},
+      {"", "lpt9", "lpt9.txt", nullptr},
+      {"N", "UL", "NUL.txt", nullptr},
+      {"", "CON.x", "CON.x.txt", nullptr},
+      {"", "nul .x", "nul .x.txt", nullptr},
+      // Characters Windows refuses in a name, or takes for a stream.
+      {"t", "a:b", "ta:b.txt", nullptr},
+      {"t", "a<b", "ta<b.txt", nullptr},
+      {"t", "a>b", "ta>b.txt", nullptr},
+      {"t", "a\"b", "ta\"b.txt", nullptr},
+      {"t", "a|b", "ta|b.txt", nullptr},
+      {"t", "a?b", "ta?b.txt", nullptr},
+      {"t", "a*b", "ta*b.txt", nullptr},
+      // The console's input and output, and control characters.
+      {"", "CONIN$", "CONIN$.txt", nullptr},
+      {"CON", "out$", "CONout$.txt", nullptr},
+      {"t", "a\tb", "ta\tb.txt", nullptr},
+      {"t", "\x01", "t\x01.txt", nullptr},
   };
+  const std::string inner = directory_ + "/inner";
+  ASSERT_TRUE(std::filesystem::create_directories(inner + "/a"));
+  ASSERT_TRUE(versioning_testing::SetEnvironment("ORVTemp", inner.c_str()));
   for (const auto& c : cases) {
-    const std::string file = std::string(c.name) + c.sourceId + ".txt";
-    SCOPED_TRACE(file);
+#if defined(_WIN32)
+    const char* const file = c.windowsFile;
+#else
+    const char* const file = c.posixFile;
+#endif
+    SCOPED_TRACE(std::string("name '") + c.name + "', source id '" + c.sourceId + "'");
+    const Record record{c.sourceId, "D", "T-case"};
+    const std::string ok = std::string("inner/") + c.name + "ok.txt";
     mapping_ = ORVMOVRVersioningMapping::CreateInstance();
-    StoreAll({{c.sourceId, "D", "T-device"}, {"ok", "D", "T-ok"}});
+    StoreAll({record, {"ok", "D", "T-ok"}});
     EXPECT_EQ(CountMessage(2), Close(c.name, 1));
-    std::vector<std::string> expected{std::string(c.name) + "ok.txt"};
-    if (!kRoutedAway) expected.push_back(file);
+    EXPECT_EQ(file != nullptr, mapping_->GetLastCloseResult() == S_OK) << mapping_->GetLastCloseResult();
+    std::vector<std::string> expected{"inner", "inner/a", ok};
+    if (file != nullptr) expected.push_back(std::string("inner/") + file);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, Tree());
-    EXPECT_EQ(LineOf({"ok", "D", "T-ok"}), ReadFile(std::string(c.name) + "ok.txt"));
-    for (const std::string& name : Tree()) std::filesystem::remove(PathOf(name));
+    EXPECT_EQ(LineOf({"ok", "D", "T-ok"}), ReadFile(ok));
+    if (file != nullptr) {
+      EXPECT_EQ(LineOf(record), ReadFile(std::string("inner/") + file));
+      // The file reads back as the table of that name.
+      mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+      EXPECT_EQ(0, Read(std::string(c.name) + c.sourceId));
+      EXPECT_TRUE(Holds(record));
+    }
+    for (const std::string& name : Tree(inner)) {
+      if (name != "a") std::filesystem::remove(inner + "/" + name);
+    }
   }
 }
 
-TEST_F(VersioningTableTest, DotSourceIdsGetPlainFilesInsideTheDirectory) {
-  // name + "." + ".txt" and name + ".." + ".txt": plain names, one level like any other.
-  StoreAll({{".", "D1", "T1"}, {"..", "D2", "T2"}});
-  Close("N", 1);
-  EXPECT_EQ((std::vector<std::string>{"N...txt", "N..txt"}), Tree());
-  EXPECT_EQ(LineOf({".", "D1", "T1"}), ReadFile("N..txt"));
-  EXPECT_EQ(LineOf({"..", "D2", "T2"}), ReadFile("N...txt"));
-  mapping_ = ORVMOVRVersioningMapping::CreateInstance();
-  EXPECT_EQ(0, Read("N.."));
-  EXPECT_TRUE(Holds({"..", "D2", "T2"}));
+// Table names whose file ("NUL.txt") Windows routes to a device: refused there before anything
+// is read or written, the table staying in memory. Elsewhere they are names like any other.
+TEST_F(VersioningTableTest, TableNamesThatWindowsRoutesToADeviceAreRefusedThere) {
+  const Record record{"S", "D", "T"};
+  for (const char* name : {"NUL", "con", "COM1", "CONIN$", "CONOUT$", "Aux", "nul ", "NUL.", "PRN.old"}) {
+    SCOPED_TRACE(std::string("'") + name + "'");
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    Store(record);
+    Close(name);
+#if defined(_WIN32)
+    EXPECT_EQ(EINVAL, mapping_->GetLastCloseErrno());
+    EXPECT_TRUE(Tree().empty());
+    EXPECT_EQ(EINVAL, Read(name));
+    EXPECT_TRUE(Holds(record));
+#else
+    EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+    EXPECT_EQ(std::vector<std::string>{std::string(name) + ".txt"}, Tree());
+    EXPECT_EQ(S_OK, Read(name));
+    EXPECT_TRUE(Holds(record));
+    for (const std::string& file : Tree()) std::filesystem::remove(PathOf(file));
+#endif
+  }
 }
+
+// Source ids that differ only in case name one per-element file where the file system folds
+// case: neither record gets a file (either would overwrite the other's), an older file of that
+// name stays, both records stay in memory, and the close says so (EEXIST). Elsewhere each gets
+// its own file.
+TEST_F(VersioningTableTest, SourceIdsThatDifferOnlyInCaseOverwriteNothing) {
+  const std::vector<Record> records = {
+      {"ABC", "D", "T1"}, {"abc", "D", "T2"}, {"x\xC3\x84", "D", "T3"}, {"x\xC3\xA4", "D", "T4"}, {"ok", "D", "T5"}};
+  WriteFile("tABC.txt", LineOf({"ABC", "D0", "T0"}));
+  StoreAll(records);
+  Close("t", 1);
+  for (const Record& record : records) EXPECT_TRUE(Holds(record)) << record.source;
+  EXPECT_EQ(LineOf({"ok", "D", "T5"}), ReadFile("tok.txt"));
+#if defined(_WIN32)
+  EXPECT_EQ(EEXIST, mapping_->GetLastCloseErrno());
+  EXPECT_EQ((std::vector<std::string>{"tABC.txt", "tok.txt"}), Tree());
+  EXPECT_EQ(LineOf({"ABC", "D0", "T0"}), ReadFile("tABC.txt"));
+#else
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  EXPECT_EQ(LineOf({"ABC", "D", "T1"}), ReadFile("tABC.txt"));
+  EXPECT_EQ(LineOf({"abc", "D", "T2"}), ReadFile("tabc.txt"));
+  EXPECT_EQ(LineOf({"x\xC3\x84", "D", "T3"}), ReadFile("tx\xC3\x84.txt"));
+  EXPECT_EQ(LineOf({"x\xC3\xA4", "D", "T4"}), ReadFile("tx\xC3\xA4.txt"));
+#endif
+}
+
+#if defined(_WIN32)
+// A folder that another program holds open without sharing writing cannot be opened for its
+// flush: the new table is in place all the same, and the close says so.
+TEST_F(VersioningTableTest, FolderHeldByAnotherProgramTakesTheNewTable) {
+  WriteFile("table.txt", LineOf({"S", "D1", "T1"}));
+  const HANDLE holder =
+      CreateFileW(std::filesystem::u8path(directory_).wstring().c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(INVALID_HANDLE_VALUE, holder);
+  Store({"S", "D2", "T2"});
+  Close("table");
+  CloseHandle(holder);
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  EXPECT_EQ(LineOf({"S", "D2", "T2"}), ReadFile("table.txt"));
+}
+#endif
 
 // Runs with "ORVTemp" unset and the table directory as the working directory, given back
 // afterwards.

@@ -36,19 +36,12 @@ class VersioningTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(nullptr, ORVMOVRVersioningMapping::GetInstance());
-    directory_ = scratch_testing::MakeTemporaryDirectory("velmora-versioning");
-    ASSERT_FALSE(directory_.empty());
-    ASSERT_TRUE(SetEnvironment("ORVTemp", directory_.c_str()));
+    ASSERT_TRUE(scratch_.ok());
     mapping_ = ORVMOVRVersioningMapping::CreateInstance();
     ASSERT_NE(nullptr, mapping_);
   }
 
-  void TearDown() override {
-    ORVMOVRVersioningMapping::DeleteInstance();
-    SetEnvironment("ORVTemp", nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
+  void TearDown() override { ORVMOVRVersioningMapping::DeleteInstance(); }
 
   std::string PathOf(const std::string& fileName) const { return directory_ + "/" + fileName; }
 
@@ -144,7 +137,8 @@ class VersioningTableTest : public ::testing::Test {
     return mapping_->LocateOutputElementInVersioningTable(targetId.c_str(), source) == S_OK;
   }
 
-  std::string directory_;
+  scratch_testing::ScratchDirectory scratch_{"velmora-versioning", "ORVTemp"};
+  std::string directory_ = scratch_.path();
   ORVMOVRVersioningMapping* mapping_ = nullptr;
 };
 

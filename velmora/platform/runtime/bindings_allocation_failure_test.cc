@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "velmora/platform/runtime/base_unknown.h"
+#include "velmora/platform/runtime/internal/runtime_registry.h"
 #include "velmora/platform/runtime/object_model.h"
 #include "velmora/testing/allocation_failure_testing.h"
 #include "velmora/testing/runtime_testing.h"
@@ -57,6 +58,31 @@ TEST(BindingsAllocationFailure, ARegistrationThatRunsOutOfMemoryLeavesTheBinding
     EXPECT_EQ(AskShape(&objects[i]), S_OK) << i;
   }
   EXPECT_GT(failures, 0) << "registrations allocate, so some allocation must have failed";
+}
+
+// A binding allocates its entry; any further allocation is the bindings growing. Growth doubles,
+// so n bindings grow the bindings about log2(n) times, not at every binding.
+TEST(BindingsAllocationFailure, TheBindingsGrowByDoublingNotAtEveryBinding) {
+  constexpr int kKeys = 4096;
+  constexpr int kMostGrowths = 24;  // two arrays (entries, slots), each doubling at most 12 times
+  static char classes[kKeys];       // distinct addresses for the keys, never read
+  orv_internal::PublishedBindings bindings;
+  int growths = 0;
+  for (int i = 0; i < kKeys; ++i) {
+    const orv_internal::BindingKey key{reinterpret_cast<const ORVMetaClass*>(&classes[i]), GUID{}};
+    allocation_failure::FailAllocation(1);
+    try {
+      bindings.Set(key, orv_internal::Binding{});
+    } catch (const std::bad_alloc&) {
+    }
+    if (allocation_failure::StopFailing()) {
+      ++growths;
+      ASSERT_EQ(bindings.Find(key), nullptr) << "a binding that ran out of memory was made";
+      bindings.Set(key, orv_internal::Binding{});
+    }
+    ASSERT_NE(bindings.Find(key), nullptr) << i;
+  }
+  EXPECT_LE(growths, kMostGrowths);
 }
 
 }  // namespace

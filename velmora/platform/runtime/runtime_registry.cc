@@ -20,6 +20,17 @@ std::size_t BindingKeyHash::operator()(const BindingKey& key) const {
   return GuidHash()(key.iid) ^ (std::hash<const void*>()(key.classMeta) * 31u);
 }
 
+namespace {
+
+// Room for one more element, so that the push that follows cannot fail; the capacity doubles
+// when it runs out (reserve(size() + 1) would reallocate at every push).
+template <class Vector>
+void ReserveOneMore(Vector& vector) {
+  if (vector.size() == vector.capacity()) vector.reserve(vector.empty() ? 16 : 2 * vector.size());
+}
+
+}  // namespace
+
 std::size_t PublishedBindings::SlotOf(const Slots& slots, const BindingKey& key, const Entry*& entry) {
   std::size_t i = BindingKeyHash()(key) & slots.mask;
   for (;;) {
@@ -43,7 +54,7 @@ void PublishedBindings::Set(const BindingKey& key, const Binding& binding) {
   // Everything that can fail comes first: the entry, room to keep it, and a larger array (with
   // room to keep that too) when this key would fill the current one past half.
   auto entry = std::make_unique<const Entry>(Entry{key, binding});
-  entries_.reserve(entries_.size() + 1);
+  ReserveOneMore(entries_);
   const Slots* current = current_.load(std::memory_order_relaxed);
   const Entry* replaced = nullptr;
   if (current != nullptr) SlotOf(*current, key, replaced);
@@ -51,7 +62,7 @@ void PublishedBindings::Set(const BindingKey& key, const Binding& binding) {
   std::unique_ptr<Slots> grown;
   if (current == nullptr || (!bound && 2 * (count_ + 1) > current->mask + 1)) {
     grown = std::make_unique<Slots>(current == nullptr ? 16 : 2 * (current->mask + 1));
-    arrays_.reserve(arrays_.size() + 1);
+    ReserveOneMore(arrays_);
     if (current != nullptr) {
       for (std::size_t i = 0; i <= current->mask; ++i) {
         const Entry* kept = current->slots[i].load(std::memory_order_relaxed);

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "velmora/platform/system/internal/file_system.h"
 
@@ -31,15 +30,6 @@ std::FILE* Stream(int fd, const char* mode) {
   return stream != nullptr ? stream : GiveUp(fd, errno);
 }
 
-// True when both paths name entries of one folder, by their text.
-bool SameFolder(const char* first, const char* second) {
-  const char* firstEnd = std::strrchr(first, '/');
-  const char* secondEnd = std::strrchr(second, '/');
-  if (firstEnd == nullptr || secondEnd == nullptr) return firstEnd == secondEnd;
-  const std::size_t length = static_cast<std::size_t>(firstEnd - first);
-  return length == static_cast<std::size_t>(secondEnd - second) && std::strncmp(first, second, length) == 0;
-}
-
 }  // namespace
 
 std::FILE* Open(const char* path, const char* mode) {
@@ -58,62 +48,7 @@ std::FILE* Open(const char* path, const char* mode) {
   return Stream(fd, mode);
 }
 
-std::FILE* CreateExclusive(const char* path) {
-  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  return fd < 0 ? nullptr : Stream(fd, "wb");
-}
-
-int SyncFiles(const char* const* paths, int count) {
-  int result = 0;
-#if defined(__linux__)
-  // One flush of each file system that holds one of the files: far cheaper than a flush per file.
-  // Files of the folder of the one before are on its file system: no need to look.
-  // The last few file systems flushed are remembered; one flushed again costs only time.
-  constexpr int kRemembered = 8;
-  dev_t flushed[kRemembered];
-  int remembered = 0;
-  for (int i = 0; i < count; ++i) {
-    if (i > 0 && SameFolder(paths[i - 1], paths[i])) continue;
-    struct stat status;
-    if (stat(paths[i], &status) != 0) return LastError();
-    bool seen = false;
-    for (int j = 0; j < remembered && j < kRemembered; ++j) seen = seen || flushed[j] == status.st_dev;
-    if (seen) continue;
-    const int fd = open(paths[i], O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return LastError();
-    if (syncfs(fd) != 0 && result == 0) result = LastError();
-    close(fd);
-    flushed[remembered++ % kRemembered] = status.st_dev;
-  }
-#else
-  for (int i = 0; i < count; ++i) {
-    const int fd = open(paths[i], O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return LastError();
-    if (fsync(fd) != 0 && result == 0) result = LastError();
-    close(fd);
-  }
-#endif
-  return result;
-}
-
-int SyncFolder(const char* folder) {
-  const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return LastError();
-  const int result = fsync(fd) == 0 ? 0 : LastError();
-  close(fd);
-  return result;
-}
-
-int FlushToDisk(std::FILE* stream) { return fsync(fileno(stream)) == 0 ? 0 : LastError(); }
-
 int RemoveFile(const char* path) { return unlink(path) == 0 ? 0 : LastError(); }
-
-int RenameReplacing(const char* from, const char* to) { return std::rename(from, to) == 0 ? 0 : LastError(); }
-
-bool IsRegularFile(const char* path) {
-  struct stat status;
-  return stat(path, &status) == 0 && S_ISREG(status.st_mode);
-}
 
 bool IsFolder(const char* path) {
   struct stat status;

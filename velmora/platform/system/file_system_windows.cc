@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "velmora/platform/system/internal/file_system.h"
 #include "velmora/platform/system/internal/windows_text.h"
+#include "velmora/system_errors/win32_errno.h"
 
 namespace orv_internal {
 namespace file_system {
@@ -26,53 +26,9 @@ namespace {
 // The longest name part that the system keeps, in UTF-16 units (as Linux keeps 255 bytes).
 constexpr std::size_t kLongestNamePart = 255;
 
-// The errno value for a Win32 error, as Linux reports the same situation.
-int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_BAD_PATHNAME:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_NETWORK_ACCESS_DENIED:
-      return EACCES;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
-    case ERROR_DIRECTORY:
-      return ENOTDIR;
-    case ERROR_DIR_NOT_EMPTY:
-      return ENOTEMPTY;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_WRITE_PROTECT:
-      return EROFS;
-    case ERROR_NOT_SAME_DEVICE:
-      return EXDEV;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return EMFILE;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return ENOMEM;
-    case ERROR_INVALID_HANDLE:
-      return EBADF;
-    case ERROR_INVALID_NAME:
-    case ERROR_INVALID_PARAMETER:
-      return EINVAL;
-    default:
-      return EIO;
-  }
-}
+using velmora::system_errors::ErrnoOfWin32;
 
-int LastWin32Errno() { return ErrnoOf(GetLastError()); }
+int LastWin32Errno() { return ErrnoOfWin32(GetLastError()); }
 
 bool StartsWith(const std::wstring& text, const wchar_t* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -124,36 +80,6 @@ DWORD Attributes(const char* path) {
   return GetFileAttributesW(wide.c_str());
 }
 
-// The rename information of SetFileInformationByHandle in its extended form, which the system
-// headers declare only for newer targets.
-struct RenameInformation {
-  DWORD flags;
-  HANDLE rootDirectory;
-  DWORD fileNameLength;  // in bytes
-  WCHAR fileName[1];
-};
-constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
-constexpr DWORD kReplaceIfExists = 0x1;
-constexpr DWORD kPosixSemantics = 0x2;
-
-// Renames the file open as file to name, a name in its own folder, with POSIX semantics: an
-// existing file of that name is replaced even while others hold it open (they keep reading the
-// old one). Systems and file systems without it fail the call.
-bool RenameInPlacePosix(HANDLE file, const std::wstring& name) {
-  const std::size_t bytes = offsetof(RenameInformation, fileName) + (name.size() + 1) * sizeof(WCHAR);
-  std::vector<std::uint8_t> buffer(bytes, 0);
-  auto* information = reinterpret_cast<RenameInformation*>(buffer.data());
-  information->flags = kReplaceIfExists | kPosixSemantics;
-  information->rootDirectory = nullptr;
-  information->fileNameLength = static_cast<DWORD>(name.size() * sizeof(WCHAR));
-  name.copy(information->fileName, name.size());
-  return SetFileInformationByHandle(file, kFileRenameInfoEx, information, static_cast<DWORD>(bytes)) != 0;
-}
-
-// The folder part and the name of a full path.
-std::wstring FolderOf(const std::wstring& full) { return full.substr(0, full.find_last_of(L'\\') + 1); }
-std::wstring NameOf(const std::wstring& full) { return full.substr(full.find_last_of(L'\\') + 1); }
-
 }  // namespace
 
 int LastError() { return errno != 0 ? errno : -1; }
@@ -189,56 +115,6 @@ std::FILE* Open(const char* path, const char* mode) {
   return stream;
 }
 
-std::FILE* CreateExclusive(const char* path) {
-  std::wstring wide;
-  const int refused = SystemPath(path, wide);
-  if (refused != 0) {
-    errno = refused;
-    return nullptr;
-  }
-  // CREATE_NEW fails on any existing name, a link included, which it never follows.
-  HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    errno = LastWin32Errno();
-    return nullptr;
-  }
-  const int descriptor = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  if (descriptor < 0) {
-    CloseHandle(handle);
-    errno = EMFILE;
-    return nullptr;
-  }
-  std::FILE* stream = _fdopen(descriptor, "wb");
-  if (stream == nullptr) {
-    const int error = errno != 0 ? errno : ENOMEM;
-    _close(descriptor);  // closes the handle too
-    errno = error;
-  }
-  return stream;
-}
-
-int SyncFiles(const char* const* paths, int count) {
-  for (int i = 0; i < count; ++i) {
-    std::wstring wide;
-    const int refused = SystemPath(paths[i], wide);
-    if (refused != 0) return refused;
-    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return LastWin32Errno();
-    const bool flushed = FlushFileBuffers(file) != 0;
-    const int error = flushed ? 0 : LastWin32Errno();
-    CloseHandle(file);
-    if (!flushed) return error;
-  }
-  return 0;
-}
-
-// Renames are written through (RenameReplacing), so a folder holds nothing left to flush.
-int SyncFolder(const char*) { return 0; }
-
-int FlushToDisk(std::FILE* stream) { return _commit(_fileno(stream)) == 0 ? 0 : LastError(); }
-
 int RemoveFile(const char* path) {
   std::wstring wide;
   const int refused = SystemPath(path, wide);
@@ -247,36 +123,7 @@ int RemoveFile(const char* path) {
   const DWORD error = GetLastError();
   // Linux's unlink tells a folder apart from a file it may not delete.
   if (error == ERROR_ACCESS_DENIED && IsFolder(path)) return EISDIR;
-  return ErrnoOf(error);
-}
-
-int RenameReplacing(const char* from, const char* to) {
-  std::wstring wideFrom;
-  std::wstring wideTo;
-  int refused = SystemPath(from, wideFrom);
-  if (refused == 0) refused = SystemPath(to, wideTo);
-  if (refused != 0) return refused;
-  // Within one folder, the POSIX-semantics rename replaces a target that a reader holds open.
-  const std::wstring fullFrom = FullPath(wideFrom);
-  const std::wstring fullTo = FullPath(wideTo);
-  if (!fullFrom.empty() && !fullTo.empty() && FolderOf(fullFrom) == FolderOf(fullTo)) {
-    HANDLE file =
-        CreateFileW(wideFrom.c_str(), DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return LastWin32Errno();
-    const bool renamed = RenameInPlacePosix(file, NameOf(fullTo));
-    CloseHandle(file);
-    if (renamed) return 0;
-  }
-  // Elsewhere, or where the system lacks it: MoveFileEx replaces a target nobody holds open.
-  if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
-  return LastWin32Errno();
-}
-
-bool IsRegularFile(const char* path) {
-  const DWORD attributes = Attributes(path);
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+  return ErrnoOfWin32(error);
 }
 
 bool IsFolder(const char* path) {

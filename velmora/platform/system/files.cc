@@ -187,17 +187,6 @@ int ORVFOpen(const char* path, const char* mode, unsigned int& handle) {
   return Registered(stream, systemMode[0] == 'r', handle);
 }
 
-int ORVFCreateNew(const char* path, unsigned int& handle) {
-  if (path == nullptr) return -1;
-  errno = 0;
-  std::FILE* stream = os::CreateExclusive(path);
-  if (stream == nullptr) return LastError();
-  const int result = Registered(stream, false, handle);
-  // A file created but given up is not left behind.
-  if (result != 0) os::RemoveFile(path);
-  return result;
-}
-
 int ORVFEof(unsigned int handle) {
   const LockedFile file(handle);
   if (!file || !file->reading) return 0;
@@ -239,14 +228,6 @@ int ORVFPuts(const char* text, unsigned int handle) {
   return std::fputs(text, file->stream) >= 0 ? 0 : LastError();
 }
 
-int ORVFSync(unsigned int handle) {
-  const LockedFile file(handle);
-  if (!file || file->reading) return -1;
-  errno = 0;
-  if (std::fflush(file->stream) != 0) return LastError();
-  return os::FlushToDisk(file->stream);
-}
-
 int ORVFClose(unsigned int handle) {
   const LockedFile file(handle);
   if (!file) return -1;
@@ -255,31 +236,8 @@ int ORVFClose(unsigned int handle) {
   return std::fclose(stream) == 0 ? 0 : LastError();
 }
 
-int ORVSyncFiles(const char* const* paths, int count) {
-  if (count < 0 || (count > 0 && paths == nullptr)) return -1;
-  for (int i = 0; i < count; ++i) {
-    if (paths[i] == nullptr) return -1;
-  }
-  errno = 0;
-  return os::SyncFiles(paths, count);
-}
-
-int ORVSyncFolder(const char* path) {
-  if (path == nullptr) return -1;
-  errno = 0;
-  return os::SyncFolder(path);
-}
-
 int ORVDeleteFile(const char* path) {
   if (path == nullptr) return -1;
   errno = 0;
   return os::RemoveFile(path);
 }
-
-int ORVRenameFile(const char* from, const char* to) {
-  if (from == nullptr || to == nullptr) return -1;
-  errno = 0;
-  return os::RenameReplacing(from, to);
-}
-
-int ORVFileExists(const char* path) { return path != nullptr && os::IsRegularFile(path) ? 1 : 0; }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The platform's file services: text files read or written line by line through a handle, and
-// deleting, renaming and testing files by path.
+// deleting files by path.
 //
 // A handle is an unsigned 32-bit number naming an open file in a process-wide table of at most
 // 65536 open files. Each file has its own lock, so several threads may use different handles at
@@ -24,12 +24,6 @@
 // untouched.
 ORV_PLATFORM_API int ORVFOpen(const char* path, const char* mode, unsigned int& handle);
 
-// Creates a new, empty file at path and opens it for writing, like ORVFOpen with mode "w" but
-// exclusively: when anything exists at path (a file, a folder, a link, even one that leads
-// nowhere) the call fails with EEXIST, and a link is never followed. Returns 0 and sets handle;
-// on failure non-zero, handle untouched.
-ORV_PLATFORM_API int ORVFCreateNew(const char* path, unsigned int& handle);
-
 // Non-zero while the file opened for reading under handle has bytes left to read; 0 at its end,
 // for a file opened for writing and for a handle that names no open file. Note the sense: the
 // opposite of feof.
@@ -51,20 +45,6 @@ ORV_PLATFORM_API int ORVFError(unsigned int handle);
 // 0 on success, non-zero otherwise.
 ORV_PLATFORM_API int ORVFPuts(const char* text, unsigned int handle);
 
-// Writes out what is pending for the file opened for writing under handle and asks the system
-// to put it on the disk, so that it survives a system crash. Returns 0 on success, non-zero
-// otherwise.
-ORV_PLATFORM_API int ORVFSync(unsigned int handle);
-
-// Puts on the disk the count closed files at paths, together: cheaper than an ORVFSync of
-// each, where the system can flush them at once. Returns 0 when all of them are on the disk,
-// non-zero otherwise.
-ORV_PLATFORM_API int ORVSyncFiles(const char* const* paths, int count);
-
-// Puts on the disk the entries of the folder at path, so that files created, renamed or deleted
-// in it stay so after a system crash. Returns 0 on success, non-zero otherwise.
-ORV_PLATFORM_API int ORVSyncFolder(const char* path);
-
 // Closes the file under handle, writing out what is pending; the handle names nothing from then
 // on. Returns 0 on success, non-zero when the handle names no open file or the last write
 // failed.
@@ -73,13 +53,5 @@ ORV_PLATFORM_API int ORVFClose(unsigned int handle);
 // Deletes the file at path (never a folder). Returns 0 on success, non-zero (an errno value, or
 // -1 for a bad argument) otherwise.
 ORV_PLATFORM_API int ORVDeleteFile(const char* path);
-
-// Renames from to to, replacing to when it exists, in one step: a reader of to sees either the
-// old file or the new one, never a missing or partial one. Returns 0 on success, non-zero
-// otherwise (from then keeps its name).
-ORV_PLATFORM_API int ORVRenameFile(const char* from, const char* to);
-
-// Non-zero when a regular file exists at path (0 for a folder or nothing).
-ORV_PLATFORM_API int ORVFileExists(const char* path);
 
 #endif  // VELMORA_PLATFORM_SYSTEM_FILES_H_

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of the file services, each in a fresh temporary folder: lines written and read back
-// byte for byte, long lines read in pieces, the sense of ORVFEof, bad handles, delete and
-// rename, UTF-8 and long paths, the error numbers, files that a reader holds open, what
-// opens and what is created at paths holding odd things, read errors, and flushing to the disk.
+// byte for byte, long lines read in pieces, the sense of ORVFEof, bad handles, delete, UTF-8
+// and long paths, the error numbers, a file that a reader holds open, what opens at paths
+// holding odd things, and read errors.
 #include "velmora/platform/system/files.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +36,9 @@ namespace {
 
 class Files : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = scratch_testing::MakeTemporaryDirectory("velmora-files");
-    ASSERT_FALSE(folder_.empty());
-  }
+  void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
   void TearDown() override {
     for (unsigned int handle : open_) ORVFClose(handle);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   // Paths are UTF-8 text, as the file services take them.
@@ -89,7 +84,8 @@ class Files : public ::testing::Test {
     return names;
   }
 
-  std::string folder_;
+  scratch_testing::ScratchDirectory scratch_{"velmora-files"};
+  std::string folder_ = scratch_.path();
   std::vector<unsigned int> open_;
 };
 
@@ -260,44 +256,21 @@ TEST_F(Files, WriteModeEmptiesAnExistingFile) {
   EXPECT_EQ("new", ReadBytes(path));
 }
 
-TEST_F(Files, DeleteAndExists) {
+TEST_F(Files, DeleteRemovesAFileAndNeverAFolder) {
   const std::string path = Path("doomed.txt");
-  EXPECT_EQ(0, ORVFileExists(path.c_str()));
   WriteBytes(path, "x");
-  EXPECT_NE(0, ORVFileExists(path.c_str()));
   EXPECT_EQ(0, ORVDeleteFile(path.c_str()));
-  EXPECT_EQ(0, ORVFileExists(path.c_str()));
+  EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_NE(0, ORVDeleteFile(path.c_str()));
-  // A folder is not a file: it neither exists as one nor gets deleted.
-  EXPECT_EQ(0, ORVFileExists(folder_.c_str()));
   const std::string sub = Path("sub");
   std::filesystem::create_directory(sub);
   EXPECT_NE(0, ORVDeleteFile(sub.c_str()));
   EXPECT_TRUE(std::filesystem::is_directory(sub));
-  EXPECT_EQ(0, ORVFileExists(nullptr));
   EXPECT_NE(0, ORVDeleteFile(nullptr));
 }
 
-TEST_F(Files, RenameReplacesAnExistingTarget) {
-  const std::string from = Path("new.txt");
-  const std::string to = Path("current.txt");
-  WriteBytes(from, "new content\n");
-  WriteBytes(to, "old content, longer than the new one\n");
-  EXPECT_EQ(0, ORVRenameFile(from.c_str(), to.c_str()));
-  EXPECT_EQ(0, ORVFileExists(from.c_str()));
-  EXPECT_EQ("new content\n", ReadBytes(to));
-  // To a free name as well.
-  const std::string moved = Path("moved.txt");
-  EXPECT_EQ(0, ORVRenameFile(to.c_str(), moved.c_str()));
-  EXPECT_EQ("new content\n", ReadBytes(moved));
-  EXPECT_NE(0, ORVRenameFile(from.c_str(), to.c_str()));
-  EXPECT_NE(0, ORVRenameFile(nullptr, to.c_str()));
-  EXPECT_NE(0, ORVRenameFile(moved.c_str(), nullptr));
-  EXPECT_NE(0, ORVFileExists(moved.c_str()));
-}
-
 // Names are UTF-8 text on every system: what is written under a name is listed by the system under
-// the same bytes, and found, renamed and deleted under them.
+// the same bytes, and found and deleted under them.
 TEST_F(Files, Utf8NamesAreStoredAsSpelled) {
   const char* const names[] = {
       "table\xC3\xA9l\xC3\xA9ment.txt",     // two bytes a character
@@ -312,17 +285,13 @@ TEST_F(Files, Utf8NamesAreStoredAsSpelled) {
     EXPECT_EQ(0, Close(out));
     EXPECT_EQ(std::vector<std::string>{name}, Listing());
     EXPECT_EQ(name, ReadBytes(path));
-    EXPECT_NE(0, ORVFileExists(path.c_str()));
 
     const unsigned int in = Open(path, "r");
     char buffer[64];
     EXPECT_EQ(static_cast<int>(name.size()), ORVFGets(buffer, sizeof buffer, in));
     EXPECT_EQ(0, Close(in));
 
-    const std::string renamed = Path("renamed " + name);
-    EXPECT_EQ(0, ORVRenameFile(path.c_str(), renamed.c_str()));
-    EXPECT_EQ(std::vector<std::string>{"renamed " + name}, Listing());
-    EXPECT_EQ(0, ORVDeleteFile(renamed.c_str()));
+    EXPECT_EQ(0, ORVDeleteFile(path.c_str()));
     EXPECT_TRUE(Listing().empty());
   }
 }
@@ -334,24 +303,19 @@ TEST_F(Files, PathsPastTheOldWindowsLimitWork) {
   while (deep.size() < 300) deep += "/" + std::string(50, 'd');
   ASSERT_TRUE(CreateFolders(deep)) << deep;
   const std::string path = deep + "/table.txt";
-  const std::string renamed = deep + "/renamed.txt";
   ASSERT_GT(path.size(), 300u);
 
   const unsigned int out = Open(path, "w");
   EXPECT_EQ(0, ORVFPuts("line\n", out));
-  EXPECT_EQ(0, ORVFSync(out));
   EXPECT_EQ(0, Close(out));
-  EXPECT_NE(0, ORVFileExists(path.c_str()));
   const unsigned int in = Open(path, "r");
   char buffer[16];
   EXPECT_EQ(5, ORVFGets(buffer, sizeof buffer, in));
   EXPECT_STREQ("line\n", buffer);
   EXPECT_EQ(0, Close(in));
-  EXPECT_EQ(0, ORVRenameFile(path.c_str(), renamed.c_str()));
-  EXPECT_EQ(0, ORVFileExists(path.c_str()));
-  EXPECT_NE(0, ORVFileExists(renamed.c_str()));
-  EXPECT_EQ(0, ORVDeleteFile(renamed.c_str()));
-  EXPECT_EQ(0, ORVFileExists(renamed.c_str()));
+  EXPECT_EQ(0, ORVDeleteFile(path.c_str()));
+  unsigned int gone = 0;
+  EXPECT_EQ(ENOENT, ORVFOpen(path.c_str(), "r", gone));
   RemoveFolders(folder_, deep);
 }
 
@@ -378,11 +342,6 @@ TEST_F(Files, FailuresAnswerTheirErrnoValue) {
       {"delete in a missing folder", [&] { return ORVDeleteFile(Path("no/such.txt").c_str()); }, ENOENT},
       {"delete a folder", [&] { return ORVDeleteFile(Path("folder").c_str()); }, EISDIR},
       {"delete a name too long", [&] { return ORVDeleteFile(Path(longPart).c_str()); }, ENAMETOOLONG},
-      {"rename a missing file", [&] { return ORVRenameFile(Path("missing.txt").c_str(), Path("b").c_str()); }, ENOENT},
-      {"rename into a missing folder",
-       [&] { return ORVRenameFile(Path("exists.txt").c_str(), Path("no/such.txt").c_str()); }, ENOENT},
-      {"rename to a name too long", [&] { return ORVRenameFile(Path("exists.txt").c_str(), Path(longPart).c_str()); },
-       ENAMETOOLONG},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -403,25 +362,6 @@ TEST_F(Files, FileThatAReaderHoldsOpenCanBeDeleted) {
   EXPECT_EQ(9, ORVFGets(buffer, sizeof buffer, in));
   EXPECT_STREQ("old line\n", buffer);
   EXPECT_EQ(0, ORVFEof(in));
-}
-
-// Nor from replacing it by a rename.
-TEST_F(Files, FileThatAReaderHoldsOpenCanBeReplaced) {
-  if (wine_testing::RunningUnderWine()) {
-    GTEST_SKIP() << "Wine has no POSIX-semantics rename (SetFileInformationByHandle with FileRenameInfoEx), and "
-                    "its MoveFileEx refuses to replace a file that is open";
-  }
-  const std::string path = Path("held.txt");
-  const std::string next = Path("next.txt");
-  WriteBytes(path, "old line\n");
-  WriteBytes(next, "new line\n");
-  const unsigned int in = Open(path, "r");
-  EXPECT_EQ(0, ORVRenameFile(next.c_str(), path.c_str()));
-  EXPECT_EQ("new line\n", ReadBytes(path));
-  EXPECT_EQ(std::vector<std::string>{"held.txt"}, Listing());
-  char buffer[32];
-  EXPECT_EQ(9, ORVFGets(buffer, sizeof buffer, in));
-  EXPECT_STREQ("old line\n", buffer);
 }
 
 // Lines of every length from 1 to 300 bytes, "\r\n" and NUL bytes among them, and one line
@@ -554,7 +494,6 @@ struct PathCase {
   void (*plant)(const std::string& path, const std::string& folder);
   int openForReading;  // ORVFOpen(path, "r"): 0 or the error expected
   int openForWriting;  // ORVFOpen(path, "w")
-  int createNew;       // ORVFCreateNew(path)
 };
 
 void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
@@ -563,9 +502,8 @@ void Bytes(const std::string& path, const char* bytes) { std::ofstream(path, std
 
 class FilesAtPath : public Files, public ::testing::WithParamInterface<PathCase> {};
 
-// Only regular files open, at once (a FIFO without writer would block an ordinary open), and
-// exclusive creation never opens what is there, nor follows a link.
-TEST_P(FilesAtPath, OpensOnlyRegularFilesAndCreatesOnlyNewOnes) {
+// Only regular files open, at once (a FIFO without writer would block an ordinary open).
+TEST_P(FilesAtPath, OpensOnlyRegularFiles) {
   const PathCase& c = GetParam();
   const std::string path = Path("entry");
   Bytes(Path("victim"), "precious\n");
@@ -577,15 +515,6 @@ TEST_P(FilesAtPath, OpensOnlyRegularFilesAndCreatesOnlyNewOnes) {
   const int write = ORVFOpen(path.c_str(), "w", handle);
   if (write == 0) ORVFClose(handle);
   EXPECT_EQ(c.openForWriting, write);
-  std::error_code ignored;
-  if (c.createNew == 0) std::filesystem::remove(path, ignored);
-  const int created = ORVFCreateNew(path.c_str(), handle);
-  EXPECT_EQ(c.createNew, created);
-  if (created == 0) {
-    EXPECT_EQ(0, ORVFPuts("new\n", handle));
-    EXPECT_EQ(0, ORVFClose(handle));
-    EXPECT_EQ("new\n", ReadBytes(path));
-  }
   if (std::string(c.name) != "LinkToAFile") {
     EXPECT_EQ("precious\n", ReadBytes(Path("victim"))) << "written through a link";
   }
@@ -594,26 +523,26 @@ TEST_P(FilesAtPath, OpensOnlyRegularFilesAndCreatesOnlyNewOnes) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, FilesAtPath,
     ::testing::Values(
-        PathCase{"Nothing", [](const std::string&, const std::string&) {}, ENOENT, 0, 0},
-        PathCase{"RegularFile", [](const std::string& path, const std::string&) { Bytes(path, "x\n"); }, 0, 0, EEXIST},
+        PathCase{"Nothing", [](const std::string&, const std::string&) {}, ENOENT, 0},
+        PathCase{"RegularFile", [](const std::string& path, const std::string&) { Bytes(path, "x\n"); }, 0, 0},
         PathCase{"Folder", [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
-                 EISDIR, EISDIR, EEXIST},
-        PathCase{"Fifo", [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0600); }, EINVAL, ENXIO,
-                 EEXIST},
+                 EISDIR, EISDIR},
+        PathCase{"Fifo", [](const std::string& path, const std::string&) { mkfifo(path.c_str(), 0600); }, EINVAL,
+                 ENXIO},
         PathCase{
             "LinkToADevice",
             [](const std::string& path, const std::string&) { std::filesystem::create_symlink("/dev/zero", path); },
-            EINVAL, EINVAL, EEXIST},
+            EINVAL, EINVAL},
         PathCase{"LinkToAFile",
                  [](const std::string& path, const std::string& folder) {
                    std::filesystem::create_symlink(folder + "/victim", path);
                  },
-                 0, 0, EEXIST},
+                 0, 0},
         PathCase{"LinkLeadingNowhere",
                  [](const std::string& path, const std::string& folder) {
                    std::filesystem::create_symlink(folder + "/absent", path);
                  },
-                 ENOENT, 0, EEXIST}),
+                 ENOENT, 0}),
     [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
 
 // A read that fails is told apart from the end of the file.
@@ -632,22 +561,6 @@ TEST_F(Files, ReadErrorIsToldApartFromTheEnd) {
   EXPECT_EQ(-1, ORVFError(0));
 }
 
-TEST_F(Files, FilesAndFoldersArePutOnTheDisk) {
-  const std::string first = Path("first.txt");
-  const std::string second = Path("second.txt");
-  WriteBytes(first, "1\n");
-  WriteBytes(second, "2\n");
-  const char* const both[] = {first.c_str(), second.c_str()};
-  EXPECT_EQ(0, ORVSyncFiles(both, 2));
-  EXPECT_EQ(0, ORVSyncFiles(nullptr, 0));
-  EXPECT_EQ(0, ORVSyncFolder(folder_.c_str()));
-  const std::string absent = Path("absent.txt");
-  const char* const missing[] = {absent.c_str()};
-  EXPECT_NE(0, ORVSyncFiles(missing, 1));
-  EXPECT_NE(0, ORVSyncFolder(absent.c_str()));
-  EXPECT_NE(0, ORVSyncFiles(nullptr, 1));
-  EXPECT_NE(0, ORVSyncFolder(nullptr));
-}
 #endif  // !_WIN32
 
 }  // namespace

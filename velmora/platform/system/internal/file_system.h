@@ -18,26 +18,7 @@ int LastError();
 // opened, and without blocking: anything else fails with EINVAL (EISDIR for a folder).
 std::FILE* Open(const char* path, const char* mode);
 
-// Creates a new file at path and opens it for writing ("wb"); fails with EEXIST when anything
-// is at path already, a link included, which is never followed. Null with errno set on failure.
-std::FILE* CreateExclusive(const char* path);
-
-// Puts on the disk what was written to the count files at paths, together: where the system
-// can flush a whole file system at once, one call per file system does it.
-int SyncFiles(const char* const* paths, int count);
-
-// Puts on the disk the entries of folder: the names that were created, renamed or removed in it.
-int SyncFolder(const char* folder);
-
-// Asks the system to put what was written to stream on the disk.
-int FlushToDisk(std::FILE* stream);
-
 int RemoveFile(const char* path);
-
-// Renames from to to, replacing an existing to.
-int RenameReplacing(const char* from, const char* to);
-
-bool IsRegularFile(const char* path);
 
 // True for a folder: the C library opens one for reading on some systems, and every read
 // then fails.

@@ -3,8 +3,8 @@
 // one by TargetID, with their hash and compare functions. It places a record so that it is the
 // only one with its SourceID and the only one with its TargetID, takes records out of both
 // indexes so that no index ever keeps a record that was freed, and frees each record once.
-#ifndef VELMORA_VERSIONING_INTERNAL_RECORD_TABLES_H_
-#define VELMORA_VERSIONING_INTERNAL_RECORD_TABLES_H_
+#ifndef VELMORA_VERSIONING_RECORDS_RECORD_TABLES_H_
+#define VELMORA_VERSIONING_RECORDS_RECORD_TABLES_H_
 
 #include <memory>
 #include <string_view>
@@ -166,4 +166,4 @@ class PlacingQueue {
 }  // namespace versioning
 }  // namespace velmora
 
-#endif  // VELMORA_VERSIONING_INTERNAL_RECORD_TABLES_H_
+#endif  // VELMORA_VERSIONING_RECORDS_RECORD_TABLES_H_

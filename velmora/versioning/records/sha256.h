@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // SHA-256 of a text: what the table files' short side names and lock positions are made from,
 // so that no two names share them.
-#ifndef VELMORA_VERSIONING_INTERNAL_SHA256_H_
-#define VELMORA_VERSIONING_INTERNAL_SHA256_H_
+#ifndef VELMORA_VERSIONING_RECORDS_SHA256_H_
+#define VELMORA_VERSIONING_RECORDS_SHA256_H_
 
 #include <array>
 #include <cstdint>
@@ -22,4 +22,4 @@ std::string HexPrefix(const Sha256Digest& digest, std::size_t bytes);
 }  // namespace versioning
 }  // namespace velmora
 
-#endif  // VELMORA_VERSIONING_INTERNAL_SHA256_H_
+#endif  // VELMORA_VERSIONING_RECORDS_SHA256_H_

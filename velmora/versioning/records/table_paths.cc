@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The directory part, file names and side names of the versioning table files.
-#include "velmora/versioning/internal/table_paths.h"
+#include "velmora/versioning/records/table_paths.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +8,8 @@
 #include <memory>
 
 #include "velmora/platform/system/environment.h"
-#include "velmora/versioning/internal/sha256.h"
+#include "velmora/versioning/records/sha256.h"
+#include "velmora/versioning/records/windows_names.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 namespace velmora {
@@ -44,9 +45,17 @@ constexpr std::uint64_t kHalf = std::uint64_t{1} << 61;
 
 }  // namespace
 
+std::string& ConfiguredTableFolder() {
+  static std::string folder;
+  return folder;
+}
+
 std::string TableDirectory(const char* fallback) {
   char* value = nullptr;
-  if (ORVGetEnvValue(ORVEnvTempDirectory, value) != 0) return fallback;
+  if (ORVGetEnvValue(ORVEnvTempDirectory, value) != 0) {
+    const std::string& configured = ConfiguredTableFolder();
+    return configured.empty() ? std::string(fallback) : configured;
+  }
   // Released however the copy ends, also when making it fails.
   const std::unique_ptr<char, void (*)(void*)> owned(value, std::free);
   return std::string(owned.get());
@@ -103,14 +112,8 @@ bool IsTemporaryOf(std::string_view entry, const std::string& tableName, const s
 std::string LockFilePath(const std::string& path) { return DirectoryOf(path) + "velmora.lock"; }
 
 std::uint64_t NameLockOffset(const std::string& path) {
-  std::string name = FileNameOf(path);
-#if defined(_WIN32)
-  // One file whatever the case of its ASCII letters, as the system names it.
-  for (char& c : name) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-#endif
-  return kHalf | (FirstBytes(Sha256(name)) & (kHalf - 1));
+  // One file whatever the case of its letters where the system folds them.
+  return kHalf | (FirstBytes(Sha256(CaseFoldedHere(FileNameOf(path)))) & (kHalf - 1));
 }
 
 std::uint64_t ExchangeLockOffset(std::uint64_t exchange) { return exchange & (kHalf - 1); }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // SHA-256 (FIPS 180-4), one message at a time.
-#include "velmora/versioning/internal/sha256.h"
+#include "velmora/versioning/records/sha256.h"
 
 namespace velmora {
 namespace versioning {

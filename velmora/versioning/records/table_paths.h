@@ -3,8 +3,8 @@
 // by plain concatenation, the test that keeps a per-element file inside that directory, and the
 // names of the files that stand beside a table file: its recovery file, the temporary files it
 // is written under, and the directory's lock file.
-#ifndef VELMORA_VERSIONING_INTERNAL_TABLE_PATHS_H_
-#define VELMORA_VERSIONING_INTERNAL_TABLE_PATHS_H_
+#ifndef VELMORA_VERSIONING_RECORDS_TABLE_PATHS_H_
+#define VELMORA_VERSIONING_RECORDS_TABLE_PATHS_H_
 
 #include <cstdint>
 #include <string>
@@ -15,8 +15,11 @@
 namespace velmora {
 namespace versioning {
 
-// The value of "ORVTemp", read now; fallback when it is not set.
+// The folder of the table files: the value of "ORVTemp", read now; when it is not set, the
+// folder set by ORVMOVRVersioningMapping::SetTableFolder; without either, fallback.
 std::string TableDirectory(const char* fallback);
+// The folder set by ORVMOVRVersioningMapping::SetTableFolder; empty for none.
+std::string& ConfiguredTableFolder();
 
 // directory + "/" + name + ".txt", nothing checked or normalised: name is the caller's own.
 std::string TableFilePath(const std::string& directory, const char* name);
@@ -67,7 +70,8 @@ bool IsTemporaryOf(std::string_view entry, const std::string& tableName, const s
 std::string LockFilePath(const std::string& path);
 
 // The position in the lock file that stands for the table file at path: the same for every
-// spelling of one file name in one directory (on Windows whatever the case of its letters).
+// spelling of one file name in one directory (on Windows whatever the case of its letters,
+// "Ätab" and "ätab" as "Tab" and "tab": CaseFoldedHere).
 std::uint64_t NameLockOffset(const std::string& path);
 // The position that stands for the exchange of number exchange while it lives.
 std::uint64_t ExchangeLockOffset(std::uint64_t exchange);
@@ -75,4 +79,4 @@ std::uint64_t ExchangeLockOffset(std::uint64_t exchange);
 }  // namespace versioning
 }  // namespace velmora
 
-#endif  // VELMORA_VERSIONING_INTERNAL_TABLE_PATHS_H_
+#endif  // VELMORA_VERSIONING_RECORDS_TABLE_PATHS_H_

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The versioning table's two indexes: their functions, placing records into them, taking
 // records out and freeing them.
-#include "velmora/versioning/internal/record_tables.h"
+#include "velmora/versioning/records/record_tables.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of SHA-256 against the published test vectors (one block, two blocks, the padding edges)
 // and of the side names made from it.
-#include "velmora/versioning/internal/sha256.h"
+#include "velmora/versioning/records/sha256.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "velmora/versioning/internal/table_paths.h"
+#include "velmora/versioning/records/table_paths.h"
 
 namespace {
 

@@ -310,6 +310,25 @@ TEST_F(TableCheckCommandTest, JsonLinesGiveEachProblemWithItsCode) {
   }
 }
 
+// Two ids that differ only in bytes that are not UTF-8 get messages that differ, also once JSON
+// has made each such byte U+FFFD: the bytes are written \xNN in messages.
+TEST_F(TableCheckCommandTest, MessagesKeepIdsThatAreNotUtf8Apart) {
+  const std::string path = Write("latin1.txt",
+                                 "Wand-\xE9tage    2024-03-01    t1\nWand-\xE8tage    2024-03-01    t2\n"
+                                 "Wand-\xE9tage    2024-03-02    t3\nWand-\xE8tage    2024-03-02    t4\n");
+  const ToolRun run = Run({"table", "check", "--format", "jsonl", path});
+  EXPECT_EQ(run.exitCode, 1);
+  std::vector<std::string> duplicates;
+  for (std::size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    const nlohmann::json problem = nlohmann::json::parse(run.out.substr(at, end - at));
+    if (problem.value("code", "") == "duplicate-source-id") duplicates.push_back(problem.at("message"));
+  }
+  EXPECT_EQ(duplicates,
+            (std::vector<std::string>{
+                "duplicate source id \"Wand-\\xE9tage\" of line 1: the reader drops line 1 and keeps this record",
+                "duplicate source id \"Wand-\\xE8tage\" of line 2: the reader drops line 2 and keeps this record"}));
+}
+
 // The module's reader reads no table through a symbolic link, nor in another user's file that
 // has other names: check says so and reads nothing. A hard link to a file of the user's own is
 // read as any file. show reads what it was given and says so on standard error.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The checks of `velmora table check`. Line checks look at one line as the module's reader
 // reads it; table checks look at the records the reader keeps, as a later exchange sees them.
+// Fields in messages are quoted with each byte that is not UTF-8 written \xNN, so that no two
+// messages about different ids read the same, in JSON either.
 #include "tools/velmora/table_problems.h"
 
 #include <algorithm>
@@ -100,7 +102,7 @@ void CheckCarriageReturns(const TableLine& line, const CheckOptions&, Messages& 
 void CheckExtraSeparator(const TableLine& line, const CheckOptions&, Messages& messages) {
   if (!line.isRecord || line.fields.targetId.find(kSeparator) == std::string::npos) return;
   messages.push_back({kExtraSeparator, "more than two separators: the target id reads as " +
-                                           Quoted(line.fields.targetId) +
+                                           QuotedBytes(line.fields.targetId) +
                                            "; four spaces in a source id or a date do not read back"});
 }
 
@@ -133,8 +135,8 @@ void CheckReadsBack(const TableLine& line, const CheckOptions&, Messages& messag
   for (const auto& field : fields) {
     if (readsBack && field.reread == field.field) continue;
     messages.push_back(
-        {kNotReadBack, std::string("written again, the ") + field.name + " " + Quoted(field.field) +
-                           (readsBack ? " would read back as " + Quoted(field.reread) : " would not read back")});
+        {kNotReadBack, std::string("written again, the ") + field.name + " " + QuotedBytes(field.field) +
+                           (readsBack ? " would read back as " + QuotedBytes(field.reread) : " would not read back")});
   }
 }
 
@@ -147,7 +149,7 @@ void CheckLineEnd(const TableLine& line, const CheckOptions&, Messages& messages
 
 void CheckIfcGlobalId(const TableLine& line, const CheckOptions& options, Messages& messages) {
   if (!options.ifcGlobalIds || !line.isRecord || line.IsRepresentation() || IsIfcGlobalId(line.fields.targetId)) return;
-  messages.push_back({kNotGlobalId, "target id " + Quoted(line.fields.targetId) +
+  messages.push_back({kNotGlobalId, "target id " + QuotedBytes(line.fields.targetId) +
                                         " is not an IFC GlobalId (22 characters of 0-9, A-Z, a-z, _ and $, the "
                                         "first one 0 to 3)"});
 }
@@ -187,7 +189,7 @@ void FindReplaced(const TableLine& line, const PlacedRecords::Replaced& replaced
   for (const auto& same : sames) {
     if (same.earlier == 0) continue;
     const std::string earlier = std::to_string(same.earlier);
-    messages.push_back({same.code, std::string("duplicate ") + same.id + " id " + Quoted(same.value) + " of line " +
+    messages.push_back({same.code, std::string("duplicate ") + same.id + " id " + QuotedBytes(same.value) + " of line " +
                                        earlier + ": the reader drops line " + earlier + " and keeps this record"});
   }
 }
@@ -211,7 +213,7 @@ void FindUnreachedRepresentations(const PlacedRecords& kept, std::vector<TablePr
   kept.ForEach([&](const PlacedRecord& record) {
     if (!record.IsRepresentation() || reached.count(&record) != 0) return;
     problems.push_back({record.line(), kUnreachedRepresentation,
-                        "representation record " + Quoted(std::string(record.sourceId())) +
+                        "representation record " + QuotedBytes(std::string(record.sourceId())) +
                             " is reached by no element record: a write of the table leaves it out"});
   });
 }
@@ -254,8 +256,8 @@ void FindMixedDates(const PlacedRecords& kept, std::vector<TableProblem>& proble
   kept.ForEach([&](const PlacedRecord& record) {
     if (record.IsRepresentation() || FormOf(record.date()) == modelForm) return;
     problems.push_back({record.line(), kMixedDates,
-                        "date " + Quoted(std::string(record.date())) + " is not of the form of line " +
-                            std::to_string(model->line()) + "'s " + Quoted(modelDate) +
+                        "date " + QuotedBytes(std::string(record.date())) + " is not of the form of line " +
+                            std::to_string(model->line()) + "'s " + QuotedBytes(modelDate) +
                             ": dates are compared as text"});
   });
 }

@@ -189,8 +189,9 @@ void FindReplaced(const TableLine& line, const PlacedRecords::Replaced& replaced
   for (const auto& same : sames) {
     if (same.earlier == 0) continue;
     const std::string earlier = std::to_string(same.earlier);
-    messages.push_back({same.code, std::string("duplicate ") + same.id + " id " + QuotedBytes(same.value) + " of line " +
-                                       earlier + ": the reader drops line " + earlier + " and keeps this record"});
+    messages.push_back({same.code, std::string("duplicate ") + same.id + " id " + QuotedBytes(same.value) +
+                                       " of line " + earlier + ": the reader drops line " + earlier +
+                                       " and keeps this record"});
   }
 }
 

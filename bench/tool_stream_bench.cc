@@ -3,7 +3,8 @@
 // the library loading the same table in a process of its own: ToolTableShow, ToolTableCheck and
 // ToolTableDiff (both files the same table) with Impl Velmora, the tool, and Impl LibraryLoad,
 // a child process that only reads the table with CreateVersioningTable. Each reports the
-// process's peak resident memory as max_rss_mb. ToolShowFirstLine/Velmora is the time from the
+// process's peak resident memory as max_rss_mb. ToolTableShowJson and ToolTableShowJsonLines are
+// show's two JSON forms. ToolShowFirstLine/Velmora is the time from the
 // start of `table show` to the first bytes on its output, and ToolCheckBlankLines/Velmora a file
 // of N blank lines (a line each problem).
 #include <fcntl.h>
@@ -199,6 +200,15 @@ const bool kRegistered = [] {
   Register("ToolTableDiff", "Velmora", [](benchmark::State& state) {
     const std::string path = TableFiles::Get().Records(CountOf(state));
     Measure(state, [&] { return RunTool({"table", "diff", path, path}); });
+  });
+  // The two JSON forms of show: one document, and one object a line for line tools.
+  Register("ToolTableShowJson", "Velmora", [](benchmark::State& state) {
+    const std::string path = TableFiles::Get().Records(CountOf(state));
+    Measure(state, [&] { return RunTool({"table", "show", "--format", "json", path}); });
+  });
+  Register("ToolTableShowJsonLines", "Velmora", [](benchmark::State& state) {
+    const std::string path = TableFiles::Get().Records(CountOf(state));
+    Measure(state, [&] { return RunTool({"table", "show", "--format", "jsonl", path}); });
   });
   Register("ToolShowFirstLine", "Velmora", [](benchmark::State& state) {
     const std::string path = TableFiles::Get().Records(CountOf(state));

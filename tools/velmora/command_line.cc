@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -18,6 +19,7 @@
 
 #include "tools/velmora/commands.h"
 #include "tools/velmora/help_text.h"
+#include "tools/velmora/table_problems.h"
 #include "tools/velmora/text_output.h"
 
 namespace velmora_tool {
@@ -40,8 +42,21 @@ struct Request {
   std::vector<std::string> helpTopic;
 };
 
-const std::map<std::string, OutputFormat> kFormats = {
-    {"text", OutputFormat::kText}, {"tsv", OutputFormat::kTsv}, {"json", OutputFormat::kJson}};
+const std::map<std::string, OutputFormat> kFormats = {{"text", OutputFormat::kText},
+                                                      {"tsv", OutputFormat::kTsv},
+                                                      {"json", OutputFormat::kJson},
+                                                      {"jsonl", OutputFormat::kJsonLines}};
+
+// The codes of table check's problems, one a line with its meaning.
+std::string ProblemCodes() {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < kProblemKindCount; ++i) width = std::max(width, std::strlen(kProblemKinds[i].code));
+  std::string text = "Problem codes (each problem's \"code\" in JSON; line 0 is the file as a whole):";
+  for (std::size_t i = 0; i < kProblemKindCount; ++i) {
+    text += "\n  " + PadRight(kProblemKinds[i].code, width) + "  " + kProblemKinds[i].meaning;
+  }
+  return text;
+}
 
 void AddFormat(CLI::App& command, Request& request, const std::vector<std::string>& names) {
   std::string list;
@@ -169,19 +184,20 @@ int RunCommandLine(int argc, char** argv) {
   CLI::App* show =
       table->add_subcommand("show", "print the records of a table file as the module reads them, in file order");
   show->add_option("FILE", request.path, "the table file, - for standard input")->required();
-  AddFormat(*show, request, {"text", "tsv", "json"});
+  AddFormat(*show, request, {"text", "tsv", "json", "jsonl"});
   CLI::App* check = table->add_subcommand(
       "check", "print every problem of a table file as FILE:LINE: message, then a summary; exit 1 on a problem");
   check->add_option("FILE", request.path, "the table file, - for standard input")->required();
   check->add_flag("--ifc", request.ifc, "element records' target ids must be IFC GlobalIds");
-  AddFormat(*check, request, {"text", "json"});
+  check->footer(ProblemCodes() + "\n\n" + kFooter);
+  AddFormat(*check, request, {"text", "json", "jsonl"});
   CLI::App* diff =
       table->add_subcommand("diff",
                             "print the records added, removed, re-dated and re-targeted from OLD to NEW; exit 1 when a "
                             "target id changed");
   diff->add_option("OLD", request.path, "the earlier table file, - for standard input")->required();
   diff->add_option("NEW", request.newPath, "the later table file, - for standard input")->required();
-  AddFormat(*diff, request, {"text", "json"});
+  AddFormat(*diff, request, {"text", "json", "jsonl"});
 
   CLI::App* demo =
       app.add_subcommand("demo",

@@ -70,10 +70,10 @@ TEST_F(CommandLineTest, HelpOfACommandListsItsOwnOptionsAndCommands) {
   } cases[] = {
       {{"--help"}, {"catalog", "report", "table", "demo", "help", "--version"}},
       {{"table", "--help"}, {"show", "check", "diff"}},
-      {{"table", "show", "--help"}, {"--format", "text", "tsv", "json"}},
+      {{"table", "show", "--help"}, {"--format", "text", "tsv", "json", "jsonl"}},
       {{"table", "check", "--help"}, {"--ifc"}},
       {{"demo", "--help"}, {"--keep", "--format"}},
-      {{"table", "check", "--help"}, {"--format", "text", "json"}},
+      {{"table", "check", "--help"}, {"--format", "text", "json", "jsonl", "not-utf8", "symbolic-link"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
@@ -133,11 +133,12 @@ TEST_F(CommandLineTest, WhatTheToolDoesNotKnowIsNamedInOneLineWithExitTwo) {
       {{"table", "show", "a.txt", "b.txt"},
        "velmora table show: unexpected argument \"b.txt\"; see 'velmora table show --help'\n"},
       {{"table", "show", "--format", "csv", "a.txt"},
-       "velmora table show: --format: csv not in {text,tsv,json}; see 'velmora table show --help'\n"},
+       "velmora table show: --format: csv not in {text,tsv,json,jsonl}; see 'velmora table show --help'\n"},
       {{"table", "check", "--ifc=maybe", "a.txt"},
        "velmora table check: Could not convert: --ifc = maybe; see 'velmora table check --help'\n"},
       {{"table", "show", "--format"},
-       "velmora table show: --format: 1 required FORMAT:{text,tsv,json} missing; see 'velmora table show --help'\n"},
+       "velmora table show: --format: 1 required FORMAT:{text,tsv,json,jsonl} missing; see 'velmora table show "
+       "--help'\n"},
       {{"table", "check", "--strict", "a.txt"},
        "velmora table check: unknown option \"--strict\"; see 'velmora table check --help'\n"},
       {{"table", "diff", "a.txt"}, "velmora table diff: NEW is required; see 'velmora table diff --help'\n"},

@@ -15,7 +15,8 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFound = 1;
 constexpr int kExitTrouble = 2;
 
-enum class OutputFormat { kText, kTsv, kJson };
+// kJsonLines: one JSON object a line (JSON Lines).
+enum class OutputFormat { kText, kTsv, kJson, kJsonLines };
 
 int RunCatalog(OutputFormat format);
 // Sends each message and a final status to the console report; 0 when all went through.

@@ -3,6 +3,9 @@
 #include "tools/velmora/json_output.h"
 
 #include <string>
+#include <utility>
+
+#include "tools/velmora/text_output.h"
 
 namespace velmora_tool {
 
@@ -43,6 +46,70 @@ std::string JsonString(std::string_view text) {
   out.append(text);
   out.push_back('"');
   return out;
+}
+
+std::string HexOf(std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    out.push_back(kDigits[byte >> 4]);
+    out.push_back(kDigits[byte & 0xF]);
+  }
+  return out;
+}
+
+namespace {
+
+// True when text is not UTF-8; quick for plain ASCII text.
+bool NeedsHex(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return FirstByteNotUtf8(std::string(text)) != std::string::npos;
+  }
+  return false;
+}
+
+}  // namespace
+
+void SetField(Json& object, const std::string& key, std::string_view text) {
+  object[key] = text;
+  if (NeedsHex(text)) object[key + "_hex"] = HexOf(text);
+}
+
+void JsonMembers::Key(std::string_view key) {
+  text_ += text_.empty() ? (compact_ ? "{\"" : "{\n  \"") : (compact_ ? ",\"" : ",\n  \"");
+  text_ += key;
+  text_ += compact_ ? "\":" : "\": ";
+}
+
+void JsonMembers::Number(const char* key, long long value) {
+  Key(key);
+  text_ += std::to_string(value);
+}
+
+void JsonMembers::Name(const char* key, const char* value) {
+  Key(key);
+  text_ += JsonString(value);
+}
+
+void JsonMembers::Field(const char* key, std::string_view text) {
+  Key(key);
+  text_ += JsonString(text);
+  if (!NeedsHex(text)) return;
+  Key(std::string(key) + "_hex");
+  text_ += '"' + HexOf(text) + '"';
+}
+
+std::string JsonMembers::Finish() {
+  if (text_.empty()) return "{}";
+  text_ += compact_ ? "}" : "\n}";
+  return std::move(text_);
+}
+
+bool PrintJsonLine(const Json& value, std::FILE* out) {
+  const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  return std::fwrite(text.data(), 1, text.size(), out) == text.size();
 }
 
 bool PrintJson(const Json& value, std::FILE* out) {

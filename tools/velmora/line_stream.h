@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// The lines of a table file, or of standard input for "-", one at a time in bounded memory:
-// each line is read into one reused buffer with the same limits as the module's reader, so that
-// a file of any size is read with the memory of its longest line.
+// The lines of a table file, or of standard input for "-", one at a time in bounded memory: cut
+// by the module's own line reader, with its limits, so that a file of any size is read with the
+// memory of its longest line and every line is the one the module reads.
 #ifndef TOOLS_VELMORA_LINE_STREAM_H_
 #define TOOLS_VELMORA_LINE_STREAM_H_
 
@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "tools/velmora/progress.h"
+#include "tools/velmora/table_links.h"
+#include "velmora/versioning/records/line_reader.h"
 
 namespace velmora_tool {
 
@@ -28,7 +30,7 @@ struct StreamedLine {
   bool hasLineEnd = false;
 };
 
-class LineStream {
+class LineStream final : private velmora::versioning::ByteSource {
  public:
   // The name standing for standard input.
   static constexpr char kStandardInput[] = "-";
@@ -47,23 +49,25 @@ class LineStream {
   // The size of the file in bytes, 0 when it is not known (standard input).
   std::uintmax_t size() const { return size_; }
 
+  // How the file was reached, as the module's reader judges it; kNone for standard input.
+  TableLink link() const { return link_; }
+
   // The next line: false at the end of the input or when a read failed (error() then tells).
   bool Next(StreamedLine& line);
 
  private:
-  // Refills the read buffer; false at the end of the input or on a failure.
-  bool Refill();
+  // The file's next bytes, what there is: from a pipe, each line is handed on as soon as it came.
+  int Read(char* buffer, std::size_t size, std::size_t& got) override;
 
   std::string path_;
   std::FILE* file_ = nullptr;
   bool ownsFile_ = false;
   std::string error_;
-  std::string chunk_;
-  std::size_t chunkAt_ = 0;
-  std::size_t chunkEnd_ = 0;
-  std::string line_;
+  velmora::versioning::LineReader lines_{*this};
   int number_ = 0;
+  std::uint64_t handedOut_ = 0;  // the reader's offset after the last line
   std::uintmax_t size_ = 0;
+  TableLink link_ = TableLink::kNone;
   ReadProgress progress_;
 };
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "velmora/versioning/records/ifc_mapping_data.h"
+#include "velmora/versioning/records/placing_rule.h"
 
 namespace velmora_tool {
 
@@ -61,6 +62,41 @@ void PlacedRecords::CompactOrder() {
   dropped_ = 0;
 }
 
+struct PlacedRecords::Placer {
+  using Side = velmora::versioning::IndexSide;
+
+  PlacedRecords& records;
+  const PlacedRecord* placing;
+  Replaced& replaced;
+  std::size_t sourceHash;
+  std::size_t targetHash;
+
+  RecordIndex<PlacedRecord>& Index(Side side) { return side == Side::kSource ? records.bySource_ : records.byTarget_; }
+  std::size_t Hash(Side side) const { return side == Side::kSource ? sourceHash : targetHash; }
+  static std::string_view Key(Side side, const PlacedRecord* record) {
+    return side == Side::kSource ? record->sourceId() : record->targetId();
+  }
+
+  int Insert(Side side, PlacedRecord* record) {
+    if (Index(side).Find(Key(side, record), Hash(side)) != nullptr) return 0;
+    Index(side).Insert(record, Hash(side));
+    return 1;
+  }
+  PlacedRecord* Remove(Side side, PlacedRecord* record) {
+    PlacedRecord* held = Index(side).Find(Key(side, record), Hash(side));
+    if (held != nullptr) Index(side).Erase(held);
+    return held;
+  }
+  // The line of each record replaced: one that shares both ids replaces by both.
+  void LetGo(Side side, PlacedRecord* held) {
+    if (side == Side::kSource) replaced.sameSource = held->line();
+    if (side == Side::kTarget || held->targetId() == placing->targetId()) replaced.sameTarget = held->line();
+    records.Drop(held);
+  }
+  // The indexes throw when they cannot grow; they never refuse a record.
+  void Failed(Side, PlacedRecord*) {}
+};
+
 PlacedRecords::Replaced PlacedRecords::Place(int line, std::string_view sourceId, std::string_view date,
                                              std::string_view targetId) {
   const std::size_t textLength = std::size_t{LengthOf(sourceId)} + LengthOf(date) + LengthOf(targetId);
@@ -82,20 +118,13 @@ PlacedRecords::Replaced PlacedRecords::Place(int line, std::string_view sourceId
   std::memcpy(text + sourceId.size() + date.size(), targetId.data(), targetId.size());
 
   Replaced replaced;
-  const std::size_t sourceHash = RecordIndex<PlacedRecord>::HashOf(sourceId);
-  const std::size_t targetHash = RecordIndex<PlacedRecord>::HashOf(targetId);
-  PlacedRecord* bySource = bySource_.Find(sourceId, sourceHash);
-  PlacedRecord* byTarget = byTarget_.Find(targetId, targetHash);
-  if (bySource != nullptr) replaced.sameSource = bySource->line();
-  if (byTarget != nullptr) replaced.sameTarget = byTarget->line();
-  if (bySource != nullptr) Drop(bySource);
-  if (byTarget != nullptr && byTarget != bySource) Drop(byTarget);
   record->slot_ = static_cast<std::uint32_t>(order_.size());
   order_.push_back(record);
+  Placer placer{*this, record, replaced, RecordIndex<PlacedRecord>::HashOf(sourceId),
+                RecordIndex<PlacedRecord>::HashOf(targetId)};
   // An insertion that cannot allocate leaves the new record out of both indexes.
   try {
-    bySource_.Insert(record, sourceHash);
-    byTarget_.Insert(record, targetHash);
+    velmora::versioning::PlaceRecord(placer, record, velmora::versioning::PlacingForm::kReader);
   } catch (...) {
     Drop(record);
     throw;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// The placing rule of the module's reader, applied to records as they stream past: a record
-// replaces every earlier one with its source id or its target id, so each id ends with one
-// record at most. Only the records still kept are held, each in one allocation with its texts,
-// so memory follows the table the reader would build, not the length of the file.
+// The placing rule of the module's reader (the records library's PlaceRecord), applied to
+// records as they stream past: a record replaces every earlier one with its source id or its
+// target id, so each id ends with one record at most. Only the records still kept are held, each
+// in one allocation with its texts, so memory follows the table the reader would build, not the
+// length of the file.
 #ifndef TOOLS_VELMORA_RECORD_PLACEMENT_H_
 #define TOOLS_VELMORA_RECORD_PLACEMENT_H_
 
@@ -80,6 +81,9 @@ class PlacedRecords {
   }
 
  private:
+  // The indexes as the placing rule sees them.
+  struct Placer;
+
   void Drop(PlacedRecord* record);
   void CompactOrder();
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// `velmora table check FILE [--ifc] [--format text|json]`: every problem of a table file as
-// "FILE:LINE: message", then a summary line. Exit 1 when there is a problem. The problems of
-// each line are printed as it is read; those of the records kept follow the last line.
+// `velmora table check FILE [--ifc] [--format text|json|jsonl]`: every problem of a table file
+// as "FILE:LINE: message" ("FILE: message" for the file as a whole), then a summary line; in
+// JSON each problem with its code. Exit 1 when there is a problem. The problems of each line
+// are printed as it is read; those of the records kept follow the last line. A file the
+// module's reader refuses (a link) is not read: the module would read no record of it.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -21,7 +23,8 @@ namespace {
 // Where problems go, in the form asked for.
 class ProblemOutput {
  public:
-  ProblemOutput(const std::string& path, OutputFormat format) : path_(path) {
+  ProblemOutput(const std::string& path, OutputFormat format)
+      : path_(path), lines_(format == OutputFormat::kJsonLines) {
     if (format != OutputFormat::kJson) return;
     json_ = std::make_unique<JsonObjectStream>(stdout);
     json_->Member("file", path);
@@ -31,8 +34,13 @@ class ProblemOutput {
   void Print(const std::vector<TableProblem>& problems) {
     for (const TableProblem& problem : problems) {
       ++count_;
+      const Json object = {{"line", problem.line}, {"code", problem.code}, {"message", problem.message}};
       if (json_ != nullptr) {
-        json_->Element(Json{{"line", problem.line}, {"message", problem.message}});
+        json_->Element(object);
+      } else if (lines_) {
+        if (!PrintJsonLine(object, stdout)) failed_ = true;
+      } else if (problem.line == 0) {
+        std::printf("%s: %s\n", path_.c_str(), problem.message.c_str());
       } else {
         std::printf("%s:%d: %s\n", path_.c_str(), problem.line, problem.message.c_str());
       }
@@ -47,6 +55,11 @@ class ProblemOutput {
       json_->Member("records_kept", kept);
       return json_->End();
     }
+    if (lines_) {
+      // The last line, the summary, is the one object without a code.
+      const Json summary = {{"lines", lines}, {"records_kept", kept}, {"problems", count_}};
+      return PrintJsonLine(summary, stdout) && !failed_;
+    }
     const std::string found = count_ == 0 ? "no problems" : CountOf(count_, "problem", "problems");
     std::printf("%s: %s in %s, %s kept\n", path_.c_str(), found.c_str(), CountOf(lines, "line", "lines").c_str(),
                 CountOf(kept, "record", "records").c_str());
@@ -58,6 +71,8 @@ class ProblemOutput {
  private:
   std::string path_;
   std::unique_ptr<JsonObjectStream> json_;  // only for the JSON form
+  bool lines_;                              // the JSON Lines form
+  bool failed_ = false;
   std::size_t count_ = 0;
 };
 
@@ -74,6 +89,11 @@ int RunTableCheck(const std::string& path, bool ifcGlobalIds, OutputFormat forma
   ProblemOutput output(path, format);
   PlacedRecords kept;
   std::vector<TableProblem> problems;
+  if (FindLinkProblem(reader.link(), problems)) {
+    output.Print(problems);
+    const bool written = output.Finish(0, 0);
+    return std::fflush(stdout) == 0 && written ? kExitFound : kExitTrouble;
+  }
   const bool read = reader.PlaceAll(kept, [&](const TableLine& line, const PlacedRecords::Replaced& replaced) {
     problems.clear();
     FindLineProblems(line, replaced, options, problems);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// `velmora table diff OLD NEW [--format text|json]`: how the records the reader keeps changed
+// `velmora table diff OLD NEW [--format text|json|jsonl]`: how the records the reader keeps changed
 // from one table file to the next, by source id: records added, removed, re-dated (same target,
 // other date) and re-targeted (other target id). Exit 1 when a target id changed, the change
 // that breaks the links of every later exchange to the target object.
@@ -15,6 +15,7 @@
 #include "tools/velmora/record_placement.h"
 #include "tools/velmora/table_file.h"
 #include "tools/velmora/table_json.h"
+#include "tools/velmora/table_problems.h"
 #include "tools/velmora/text_output.h"
 
 namespace velmora_tool {
@@ -80,8 +81,29 @@ void PrintText(const TableDiff& diff) {
               diff.redated.size(), diff.retargeted.size());
 }
 
-Json RecordJson(const PlacedRecord& record) {
-  return Json{{"source_id", record.sourceId()}, {"date", record.date()}, {"target_id", record.targetId()}};
+// A change's JSON object: the record added or removed, or the source id with what changed.
+Json ChangeJson(const PlacedRecord& record) {
+  Json object = Json::object();
+  SetField(object, "source_id", record.sourceId());
+  SetField(object, "date", record.date());
+  SetField(object, "target_id", record.targetId());
+  return object;
+}
+
+Json ChangeJson(const Change& change, const char* what, std::string_view before, std::string_view after) {
+  Json object = Json::object();
+  SetField(object, "source_id", change.after->sourceId());
+  SetField(object, std::string("old_") + what, before);
+  SetField(object, std::string("new_") + what, after);
+  return object;
+}
+
+Json RedatedJson(const Change& change) {
+  return ChangeJson(change, "date", change.before->date(), change.after->date());
+}
+
+Json RetargetedJson(const Change& change) {
+  return ChangeJson(change, "target_id", change.before->targetId(), change.after->targetId());
 }
 
 Json DiffJson(const TableDiff& diff, const std::string& oldPath, const std::string& newPath) {
@@ -89,18 +111,10 @@ Json DiffJson(const TableDiff& diff, const std::string& oldPath, const std::stri
   Json removed = Json::array();
   Json redated = Json::array();
   Json retargeted = Json::array();
-  for (const Change& change : diff.added) added.push_back(RecordJson(*change.after));
-  for (const Change& change : diff.removed) removed.push_back(RecordJson(*change.before));
-  for (const Change& change : diff.redated) {
-    redated.push_back(Json{{"source_id", change.after->sourceId()},
-                           {"old_date", change.before->date()},
-                           {"new_date", change.after->date()}});
-  }
-  for (const Change& change : diff.retargeted) {
-    retargeted.push_back(Json{{"source_id", change.after->sourceId()},
-                              {"old_target_id", change.before->targetId()},
-                              {"new_target_id", change.after->targetId()}});
-  }
+  for (const Change& change : diff.added) added.push_back(ChangeJson(*change.after));
+  for (const Change& change : diff.removed) removed.push_back(ChangeJson(*change.before));
+  for (const Change& change : diff.redated) redated.push_back(RedatedJson(change));
+  for (const Change& change : diff.retargeted) retargeted.push_back(RetargetedJson(change));
   return Json{{"old", oldPath},
               {"new", newPath},
               {"added", std::move(added)},
@@ -109,9 +123,25 @@ Json DiffJson(const TableDiff& diff, const std::string& oldPath, const std::stri
               {"retargeted", std::move(retargeted)}};
 }
 
+// One change a line, each object led by "change": what the JSON form's group is named.
+bool PrintJsonLines(const TableDiff& diff) {
+  bool written = true;
+  const auto print = [&](const char* kind, Json object) {
+    Json line = {{"change", kind}};
+    line.update(object);
+    written = PrintJsonLine(line, stdout) && written;
+  };
+  for (const Change& change : diff.added) print("added", ChangeJson(*change.after));
+  for (const Change& change : diff.removed) print("removed", ChangeJson(*change.before));
+  for (const Change& change : diff.redated) print("redated", RedatedJson(change));
+  for (const Change& change : diff.retargeted) print("retargeted", RetargetedJson(change));
+  return written;
+}
+
 // The records the reader keeps of the file at path; false with the cause in error.
 bool ReadKept(const std::string& path, PlacedRecords& kept, std::string& error) {
   TableReader reader(path);
+  if (reader.ok()) NoteRefusedLink("velmora table diff", path, reader.link());
   if (reader.ok() && reader.PlaceAll(kept)) return true;
   error = reader.error();
   return false;
@@ -143,6 +173,8 @@ int RunTableDiff(const std::string& oldPath, const std::string& newPath, OutputF
   bool written = true;
   if (format == OutputFormat::kJson) {
     written = PrintJson(DiffJson(diff, oldPath, newPath), stdout);
+  } else if (format == OutputFormat::kJsonLines) {
+    written = PrintJsonLines(diff);
   } else {
     PrintText(diff);
   }

@@ -104,6 +104,39 @@ TEST_F(TableDiffCommandTest, JsonNamesEachChangeWithBothValues) {
   EXPECT_EQ(nlohmann::json::parse(run.out), expected);
 }
 
+// One change a line, led by the name of its group in the JSON form, fields that are not UTF-8
+// with their hex members.
+TEST_F(TableDiffCommandTest, JsonLinesGiveOneChangeALine) {
+  const std::string oldPath = Write("old.txt", kOld);
+  const std::string newPath = Write("new.txt",
+                                    "wall-01    2024-03-01    0L8QlGFNmbPDEFwMz5_dDQ\n"
+                                    "wall-02    2024-04-10    0kuHBGJ01YIK$rOLJ4etNX\n"
+                                    "slab-01    2024-03-02    2MmfZ1mjZqkTUTRIvbcGEb\n"
+                                    "Wand-\xE9tage    2024-04-12    34G6HRNLiyfjENjDceaTSg\n");
+  const ToolRun run = Run({"table", "diff", "--format", "jsonl", oldPath, newPath});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err, "");
+  const nlohmann::ordered_json expected[] = {
+      {{"change", "added"},
+       {"source_id", "Wand-\xEF\xBF\xBDtage"},
+       {"source_id_hex", "57616e642de974616765"},
+       {"date", "2024-04-12"},
+       {"target_id", "34G6HRNLiyfjENjDceaTSg"}},
+      {{"change", "removed"},
+       {"source_id", "door-01"},
+       {"date", "2024-03-02"},
+       {"target_id", "3di_20BdwX_1iL0c1MuEfM"}},
+      {{"change", "redated"}, {"source_id", "wall-02"}, {"old_date", "2024-03-01"}, {"new_date", "2024-04-10"}},
+      {{"change", "retargeted"},
+       {"source_id", "slab-01"},
+       {"old_target_id", "2MmfN1mjZleDUddIvbeQcw"},
+       {"new_target_id", "2MmfZ1mjZqkTUTRIvbcGEb"}},
+  };
+  std::string lines;
+  for (const auto& change : expected) lines += change.dump() + "\n";
+  EXPECT_EQ(run.out, lines);
+}
+
 TEST_F(TableDiffCommandTest, AFileThatCannotBeReadIsTrouble) {
   const std::string present = Write("old.txt", kOld);
   const std::string missing = File("missing.txt");

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Reading a versioning table file with the module's own line splitting, over the tool's
-// streaming line reader, so the tool sees exactly the records the module would read.
+// streaming line reader, so the tool sees exactly the records the module would read from the
+// file it was given; whether the module would read that file at all is link() (table check
+// applies it, the other commands say so).
 #include "tools/velmora/table_file.h"
 
 #include <algorithm>
@@ -44,6 +46,8 @@ TableReader::~TableReader() = default;
 bool TableReader::ok() const { return stream_->ok(); }
 
 const std::string& TableReader::error() const { return stream_->error(); }
+
+TableLink TableReader::link() const { return stream_->link(); }
 
 bool TableReader::ForEach(const LineVisitor& visit) {
   StreamedLine streamed;

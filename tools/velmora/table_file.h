@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "tools/velmora/record_placement.h"
+#include "tools/velmora/table_links.h"
 
 namespace velmora_tool {
 
@@ -60,6 +61,8 @@ class TableReader {
 
   bool ok() const;
   const std::string& error() const;
+  // How the file was reached: the module's reader reads nothing through a link it refuses.
+  TableLink link() const;
 
   // Gives each line to visit; false, with the reason in error(), when a read failed.
   bool ForEach(const LineVisitor& visit);

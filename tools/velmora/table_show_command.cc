@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// `velmora table show FILE [--format text|tsv|json]`: the records of a table file as the module
+// `velmora table show FILE [--format text|tsv|json|jsonl]`: the records of a table file as the module
 // would read them, in file order, each with its line, its kind and its three fields. The file
 // is only read, and streamed: each record is printed as it is read, in memory that does not
 // grow with the file. Which records a later line replaces is what `table check` tells.
@@ -14,6 +14,7 @@
 #include "tools/velmora/json_output.h"
 #include "tools/velmora/table_file.h"
 #include "tools/velmora/table_json.h"
+#include "tools/velmora/table_problems.h"
 #include "tools/velmora/text_output.h"
 
 namespace velmora_tool {
@@ -97,13 +98,16 @@ void PrintSummary(const ShowCounts& counts) {
               CountOf(counts.lines - records, "line", "lines").c_str());
 }
 
-// The record's JSON object, as PrintJson would write it, built without a JSON value: the
-// records of a big table are many.
-std::string RecordJson(const TableLine& line) {
-  return "{\n  \"line\": " + std::to_string(line.number) + ",\n  \"kind\": \"" + KindOf(line) +
-         "\",\n  \"source_id\": " + JsonString(line.fields.sourceId) +
-         ",\n  \"date\": " + JsonString(line.fields.date) + ",\n  \"target_id\": " + JsonString(line.fields.targetId) +
-         "\n}";
+// The record's JSON object, compact or as PrintJson would write it, built without a JSON value:
+// the records of a big table are many.
+std::string RecordJson(const TableLine& line, bool compact) {
+  JsonMembers record(compact);
+  record.Number("line", line.number);
+  record.Name("kind", KindOf(line));
+  record.Field("source_id", line.fields.sourceId);
+  record.Field("date", line.fields.date);
+  record.Field("target_id", line.fields.targetId);
+  return record.Finish();
 }
 
 // Skipped lines, kept as runs of consecutive numbers so that a file of blank lines costs one.
@@ -139,11 +143,11 @@ bool TableRecordsJson(const std::string& path, Json& shown, std::string& error) 
       skipped.push_back(line.number);
       return;
     }
-    records.push_back(Json{{"line", line.number},
-                           {"kind", KindOf(line)},
-                           {"source_id", line.fields.sourceId},
-                           {"date", line.fields.date},
-                           {"target_id", line.fields.targetId}});
+    Json record = {{"line", line.number}, {"kind", KindOf(line)}};
+    SetField(record, "source_id", line.fields.sourceId);
+    SetField(record, "date", line.fields.date);
+    SetField(record, "target_id", line.fields.targetId);
+    records.push_back(std::move(record));
   });
   if (!read) {
     error = reader.error();
@@ -159,6 +163,7 @@ int RunTableShow(const std::string& path, OutputFormat format) {
     std::fprintf(stderr, "velmora table show: %s\n", reader.error().c_str());
     return kExitTrouble;
   }
+  NoteRefusedLink("velmora table show", path, reader.link());
   bool written = true;
   bool read = false;
   ShowCounts counts;
@@ -178,7 +183,7 @@ int RunTableShow(const std::string& path, OutputFormat format) {
       SkippedLines skipped;
       read = reader.ForEach([&](const TableLine& line) {
         if (line.isRecord) {
-          json.ElementText(RecordJson(line));
+          json.ElementText(RecordJson(line, false));
         } else {
           skipped.Add(line.number);
         }
@@ -189,6 +194,14 @@ int RunTableShow(const std::string& path, OutputFormat format) {
       written = json.End();
       break;
     }
+    case OutputFormat::kJsonLines:
+      read = reader.ForEach([&](const TableLine& line) {
+        if (!line.isRecord) return;
+        std::string text = RecordJson(line, true);
+        text.push_back('\n');
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) written = false;
+      });
+      break;
     case OutputFormat::kText: {
       TextTable table;
       read = reader.ForEach([&](const TableLine& line) {

@@ -79,6 +79,18 @@ TEST_F(TableShowCommandTest, PrintsTheRecordsTheModuleReadsInEachForm) {
                                       {"skipped_lines", {2}}}
                        .dump(2) +
                    "\n"},
+      // One record a line; skipped lines are left out, as in TSV.
+      {"jsonl",
+       "{\"line\":1,\"kind\":\"element\",\"source_id\":\"wall-01\",\"date\":\"2024-03-01\",\"target_id\":"
+       "\"0L8QlGFNmbPDEFwMz5_dDQ\"}\n"
+       "{\"line\":3,\"kind\":\"element\",\"source_id\":\"wall-02\",\"date\":\"2024-03-01\",\"target_id\":"
+       "\"0kuHBGJ01YIK$rOLJ4etNX\"}\n"
+       "{\"line\":4,\"kind\":\"representation\",\"source_id\":\"REP:SOURCE:k1\",\"date\":\"0000000000\",\"target_id\":"
+       "\"wall-01\"}\n"
+       "{\"line\":5,\"kind\":\"element\",\"source_id\":\"tab\\there\",\"date\":\"d\\u0001te\",\"target_id\":"
+       "\"back\\\\slash\"}\n"
+       "{\"line\":6,\"kind\":\"element\",\"source_id\":\"wall-02\",\"date\":\"2024-04-10\",\"target_id\":"
+       "\"0kuHBGJ01YIK$rOLJ4etNX\"}\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
@@ -110,6 +122,33 @@ TEST_F(TableShowCommandTest, BytesThatAreNotUtf8) {
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
   }
+}
+
+// Two ids that differ only in bytes that are not UTF-8 read the same in their JSON strings (each
+// such byte is U+FFFD there) and apart in their hex members, in both JSON forms; a field that is
+// UTF-8 has no hex member.
+TEST_F(TableShowCommandTest, JsonKeepsFieldsThatAreNotUtf8Apart) {
+  const std::string path =
+      Write("latin1.txt", "Wand-\xE9tage    2024-03-01    t1\nWand-\xE8tage    2024-03-01    t\xFF\n");
+  const nlohmann::ordered_json first = {{"line", 1},
+                                        {"kind", "element"},
+                                        {"source_id", "Wand-\xEF\xBF\xBDtage"},
+                                        {"source_id_hex", "57616e642de974616765"},
+                                        {"date", "2024-03-01"},
+                                        {"target_id", "t1"}};
+  const nlohmann::ordered_json second = {{"line", 2},
+                                         {"kind", "element"},
+                                         {"source_id", "Wand-\xEF\xBF\xBDtage"},
+                                         {"source_id_hex", "57616e642de874616765"},
+                                         {"date", "2024-03-01"},
+                                         {"target_id", "t\xEF\xBF\xBD"},
+                                         {"target_id_hex", "74ff"}};
+  const ToolRun lines = Run({"table", "show", "--format", "jsonl", path});
+  EXPECT_EQ(lines.exitCode, 0);
+  EXPECT_EQ(lines.out, first.dump() + "\n" + second.dump() + "\n");
+  const ToolRun document = Run({"table", "show", "--format", "json", path});
+  EXPECT_EQ(document.exitCode, 0);
+  EXPECT_EQ(nlohmann::ordered_json::parse(document.out).at("records"), nlohmann::ordered_json({first, second}));
 }
 
 // Terminals act on C0 controls, DEL and C1 (U+0080 to U+009F, as UTF-8 or as a lone byte);

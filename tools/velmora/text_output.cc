@@ -62,11 +62,10 @@ void AppendByteEscape(std::string& out, unsigned char c) {
   out += escape;
 }
 
-}  // namespace
-
 // Control characters are C0 (0x00-0x1F), DEL and C1 (U+0080-U+009F), which terminals act on;
-// C1 arrives as its UTF-8 pair or, outside UTF-8, as a lone byte 0x80-0x9F. Each is escaped.
-std::string Printable(const std::string& text) {
+// C1 arrives as its UTF-8 pair or, outside UTF-8, as a lone byte 0x80-0x9F. Each is escaped, and
+// with escapeNotUtf8 every other byte that is not UTF-8 as well.
+std::string Escaped(const std::string& text, bool escapeNotUtf8) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
@@ -91,7 +90,7 @@ std::string Printable(const std::string& text) {
       AppendByteEscape(out, static_cast<unsigned char>(text[at + 1]));
     } else if (length > 0) {
       out.append(text, at, length);
-    } else if (c <= 0x9F) {
+    } else if (c <= 0x9F || escapeNotUtf8) {
       AppendByteEscape(out, c);
     } else {
       // Another byte that is not UTF-8: kept, as a terminal of another encoding shows it.
@@ -102,15 +101,37 @@ std::string Printable(const std::string& text) {
   return out;
 }
 
-std::string Quoted(const std::string& text) {
+// text in double quotes, a double quote inside written \".
+std::string InQuotes(const std::string& text) {
   std::string out = "\"";
-  for (const char c : Printable(text)) {
+  for (const char c : text) {
     if (c == '"') out.push_back('\\');
     out.push_back(c);
   }
   out.push_back('"');
   return out;
 }
+
+}  // namespace
+
+std::string Printable(const std::string& text) { return Escaped(text, false); }
+
+std::string Quoted(const std::string& text) { return InQuotes(Printable(text)); }
+
+std::size_t FirstByteNotUtf8(const std::string& text) {
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const std::size_t length = Utf8SequenceAt(text, at);
+    if (length == 0) return at;
+    at += length;
+  }
+  return std::string::npos;
+}
+
+std::string QuotedBytes(const std::string& text) { return InQuotes(Escaped(text, true)); }
 
 std::size_t DisplayWidth(const std::string& text) {
   std::size_t width = 0;

@@ -17,6 +17,13 @@ std::string Printable(const std::string& text);
 // Printable(text) in double quotes, a double quote inside written \".
 std::string Quoted(const std::string& text);
 
+// Where the first byte of text that is not part of valid UTF-8 is; npos when text is UTF-8.
+std::size_t FirstByteNotUtf8(const std::string& text);
+
+// Quoted(text), each byte that is not part of valid UTF-8 written \xNN too, so that two texts
+// that differ only in such bytes are shown apart.
+std::string QuotedBytes(const std::string& text);
+
 // The number of characters a terminal shows for text: its bytes that do not continue a UTF-8
 // sequence.
 std::size_t DisplayWidth(const std::string& text);

@@ -1,60 +1,88 @@
 // SPDX-License-Identifier: Apache-2.0
-// Whole lines, up to a length limit, over the platform's piecewise ORVFGets.
+// Cutting whole lines out of the blocks read from a byte source.
 #include "velmora/versioning/records/line_reader.h"
 
-#include "velmora/platform/system/files.h"
+#include <cstring>
 
 namespace velmora {
 namespace versioning {
 
 namespace {
 
-// One piece: up to 256 bytes and the NUL that ends them.
-constexpr int kPieceSize = 257;
+// Bytes read at a time.
+constexpr std::size_t kBlock = 64 * 1024;
 
 }  // namespace
 
-LineRead ReadWholeLine(unsigned int handle, std::string& buffer, std::string_view& line) {
-  line = std::string_view();
-  std::size_t used = 0;  // bytes of the line kept in buffer
-  bool tooLong = false;
-  bool any = false;
-  for (;;) {
-    if (buffer.size() < used + kPieceSize) buffer.resize(used + kPieceSize);
-    // The count, not the NUL, tells where the piece ends: a NUL byte read is kept.
-    const int count = ORVFGets(&buffer[used], kPieceSize, handle);
-    if (count <= 0) {
-      // The end of the file, or a failed read: a line cut short by a failure is not a line.
-      if (ORVFError(handle) != 0) return LineRead::kEnd;
-      break;
-    }
-    any = true;
-    const bool ends = buffer[used + static_cast<std::size_t>(count) - 1] == '\n';
-    // Once too long, each piece is read over at the start of the buffer.
-    if (!tooLong) {
-      used += static_cast<std::size_t>(count);
-      // The line end does not count against the limit.
-      if (used - (ends ? 1 : 0) > kMaxLineLength) {
-        tooLong = true;
-        used = 0;
-        // Give the memory back: the rest of the line is only read over.
-        std::string().swap(buffer);
-      }
-    }
-    if (ends) break;
+bool LineReader::Fill() {
+  if (atEnd_ || failure_ != 0) return false;
+  // The bytes kept move to the front; the buffer grows only for a line longer than a block.
+  if (start_ > 0) {
+    std::memmove(&buffer_[0], buffer_.data() + start_, end_ - start_);
+    end_ -= start_;
+    start_ = 0;
   }
-  if (!any) return LineRead::kEnd;
-  if (tooLong) return LineRead::kTooLong;
-  line = std::string_view(buffer.data(), used);
-  return LineRead::kLine;
+  if (buffer_.size() < end_ + kBlock) buffer_.resize(end_ + kBlock);
+  std::size_t got = 0;
+  failure_ = source_.Read(&buffer_[end_], kBlock, got);
+  if (failure_ != 0) return false;
+  if (got == 0) {
+    atEnd_ = true;
+    return false;
+  }
+  end_ += got;
+  read_ += got;
+  return true;
 }
 
-LineRead ReadWholeLine(unsigned int handle, std::string& line) {
-  std::string_view view;
-  const LineRead read = ReadWholeLine(handle, line, view);
-  // The view, when there is one, is the start of line.
-  line.resize(view.size());
-  return read;
+LineRead LineReader::SkipRest() {
+  for (;;) {
+    start_ = end_;
+    if (!Fill()) {
+      lineEnded_ = false;
+      return failure_ != 0 ? LineRead::kEnd : LineRead::kTooLong;
+    }
+    const void* lineEnd = std::memchr(buffer_.data(), '\n', end_);
+    if (lineEnd != nullptr) {
+      start_ = static_cast<std::size_t>(static_cast<const char*>(lineEnd) - buffer_.data()) + 1;
+      // What follows the line is kept; the memory the line took goes back.
+      std::string(buffer_.data() + start_, end_ - start_).swap(buffer_);
+      end_ -= start_;
+      start_ = 0;
+      lineEnded_ = true;
+      return LineRead::kTooLong;
+    }
+  }
+}
+
+LineRead LineReader::Next(std::string_view& line) {
+  line = std::string_view();
+  std::size_t searched = start_;  // no line end before this
+  for (;;) {
+    const void* found = searched < end_ ? std::memchr(buffer_.data() + searched, '\n', end_ - searched) : nullptr;
+    if (found != nullptr) {
+      const std::size_t lineEnd = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data()) + 1;
+      const std::size_t length = lineEnd - start_;
+      const std::size_t lineStart = start_;
+      start_ = lineEnd;
+      lineEnded_ = true;
+      // The line end does not count against the limit.
+      if (length - 1 > kMaxLineLength) return LineRead::kTooLong;
+      line = std::string_view(buffer_.data() + lineStart, length);
+      return LineRead::kLine;
+    }
+    if (end_ - start_ > kMaxLineLength) return SkipRest();
+    const std::size_t kept = end_ - start_;
+    if (!Fill()) {
+      // A line cut short by a failure is not a line; the last line may lack its line end.
+      if (failure_ != 0 || kept == 0) return LineRead::kEnd;
+      line = std::string_view(buffer_.data() + start_, kept);
+      start_ = end_;
+      lineEnded_ = false;
+      return LineRead::kLine;
+    }
+    searched = start_ + kept;
+  }
 }
 
 }  // namespace versioning

@@ -104,18 +104,31 @@ int RecordTables::Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, s
   return result;
 }
 
-int RecordTables::InsertReplacing(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held) {
-  const int result = Insert(index, record, held);
-  if (result != 0) return result;
-  // The search that finds the stored record takes it out of this index too; the other index
-  // and the record's memory follow, and the new record goes in with one more search.
-  auto* stored = static_cast<IFCMappingData*>(index.Remove(record));
-  if (stored != nullptr) {
-    stored->held_ = static_cast<std::uint8_t>(stored->held_ & ~held);
-    Discard(stored);
+struct RecordTables::Placer {
+  RecordTables& tables;
+  PlacingForm form;
+
+  ORVSysSimpleHashTable& Index(IndexSide side) {
+    return side == IndexSide::kSource ? *tables.source_ : *tables.target_;
   }
-  return Insert(index, record, held);
-}
+  static std::uint8_t Held(IndexSide side) {
+    return side == IndexSide::kSource ? IFCMappingData::kInSource : IFCMappingData::kInTarget;
+  }
+  int Insert(IndexSide side, IFCMappingData* record) { return tables.Insert(Index(side), record, Held(side)); }
+  IFCMappingData* Remove(IndexSide side, IFCMappingData* record) {
+    auto* stored = static_cast<IFCMappingData*>(Index(side).Remove(record));
+    if (stored != nullptr) stored->held_ = static_cast<std::uint8_t>(stored->held_ & ~Held(side));
+    return stored;
+  }
+  void LetGo(IndexSide, IFCMappingData* held) { tables.Discard(held); }
+  void Failed(IndexSide side, IFCMappingData* record) {
+    if (side == IndexSide::kSource && form == PlacingForm::kReader) {
+      std::printf("\n Insert Failed for following input token %s", record->SourceID().text);
+    } else {
+      ReportInsertFailed();
+    }
+  }
+};
 
 HRESULT RecordTables::Place(IFCMappingData* record, PlacingForm form) {
   try {
@@ -127,24 +140,13 @@ HRESULT RecordTables::Place(IFCMappingData* record, PlacingForm form) {
 }
 
 HRESULT RecordTables::PlaceHeld(IFCMappingData* record, PlacingForm form) {
-  if (InsertReplacing(*source_, record, IFCMappingData::kInSource) != 1) {
-    if (form == PlacingForm::kStore) {
-      ReportInsertFailed();
-      IFCMappingData::Free(record);
-      return E_FAIL;
-    }
-    std::printf("\n Insert Failed for following input token %s", record->SourceID().text);
-  }
-  bool failed = false;
-  if (InsertReplacing(*target_, record, IFCMappingData::kInTarget) != 1) {
-    ReportInsertFailed();
-    failed = true;
-  }
+  Placer placer{*this, form};
+  const bool placed = PlaceRecord(placer, record, form);
   if (record->held_ == 0) {
     IFCMappingData::Free(record);
     return E_FAIL;
   }
-  return failed && form == PlacingForm::kStore ? E_FAIL : S_OK;
+  return placed || form == PlacingForm::kReader ? S_OK : E_FAIL;
 }
 
 bool RecordTables::InsertKeeping(IFCMappingData* record) {

@@ -13,14 +13,11 @@
 #include "velmora/platform/system/simple_hash_table.h"
 #include "velmora/platform/system/unicode_string.h"
 #include "velmora/versioning/records/ifc_mapping_data.h"
+#include "velmora/versioning/records/placing_rule.h"
 #include "velmora/versioning/records/record_arena.h"
 
 namespace velmora {
 namespace versioning {
-
-// What follows a failed insertion: a store gives up at once, the file reader tells which record
-// failed and goes on with the other index.
-enum class PlacingForm { kStore, kReader };
 
 // Writes "\n Insert Failed for following input token" on standard output.
 void ReportInsertFailed();
@@ -90,9 +87,9 @@ class RecordTables {
   HRESULT PlaceHeld(IFCMappingData* record, PlacingForm form);
   // Inserts record into one index: 1 inserted, 0 a record with its key is stored, -1 failed.
   int Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held);
-  // Inserts record, discarding first the record stored there with the same key: three searches
-  // of this index when one is stored, one when none is.
-  int InsertReplacing(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held);
+  // The indexes as the placing rule sees them: three searches of an index when a record with
+  // the key is stored, one when none is.
+  struct Placer;
 
   // Before the indexes: the records in it outlive them.
   RecordArena arena_;

@@ -63,8 +63,8 @@ VELMORA_C_API int32_t velmora_versioning_create(void);
 VELMORA_C_API void velmora_versioning_delete(void);
 /** Reads the table file of name into the table. exchange_type is "MOVR_DSP_IFC",
     "MOVR_DSP_STEP" or any other text. VELMORA_S_OK when the file was read to its end; the
-    system's error number (for example 2 when there is no file, EBUSY when another exchange of
-    the name did not end in time, ELOOP for a link at the file's name) or another non-zero code
+    system's error number (for example 2 when there is no file, ELOOP for a link at the file's
+    name) or another non-zero code
     when it was not. */
 VELMORA_C_API int32_t velmora_versioning_read(const char* name, const char* exchange_type);
 /** Looks up source_id. VELMORA_S_OK when its stored date is not earlier than date (text
@@ -99,7 +99,7 @@ VELMORA_C_API int32_t velmora_versioning_source_ids(char*** ids, int32_t* count)
     file); prints the number of records on standard output. The table stays as it is. Answers
     how the write went: VELMORA_S_OK when every file it had to write is in place (also when
     there was none to write), otherwise the failure, the system's error number (ENOSPC for a
-    full disk, ENOENT for a missing folder, EBUSY when another exchange held the name, EINVAL
+    full disk, ENOENT for a missing folder, EBUSY when the name's lock could not be had, EINVAL
     for a record whose own file would not be a plain name, EILSEQ for a record kept in memory
     but left out of the file because it would not read back, ...). */
 VELMORA_C_API int32_t velmora_versioning_close(const char* name, int32_t per_element);

@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "velmora/durable_files/durable_files.h"
 
@@ -49,7 +52,39 @@ bool SameFolder(const std::string& first, const std::string& second) {
 
 int FdOf(std::intptr_t handle) { return static_cast<int>(handle); }
 
+std::int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+void IdentityFrom(const struct stat& status, FileIdentity& identity) {
+  identity.exists = true;
+  identity.device = static_cast<std::uint64_t>(status.st_dev);
+  identity.file = static_cast<std::uint64_t>(status.st_ino);
+  identity.size = static_cast<std::uint64_t>(status.st_size);
+  identity.modified = Nanoseconds(status.st_mtim);
+  identity.changed = Nanoseconds(status.st_ctim);
+}
+
 }  // namespace
+
+int IdentityOf(const std::string& path, FileIdentity& identity) {
+  identity = FileIdentity();
+  struct stat status;
+  if (lstat(path.c_str(), &status) == 0) {
+    IdentityFrom(status, identity);
+    return 0;
+  }
+  return errno == ENOENT ? 0 : Failure();
+}
+
+int ReadableFile::Identity(FileIdentity& identity) const {
+  identity = FileIdentity();
+  if (!IsOpen()) return EBADF;
+  struct stat status;
+  if (fstat(FdOf(handle_), &status) != 0) return Failure();
+  IdentityFrom(status, identity);
+  return 0;
+}
 
 int ReadableFile::Open(const std::string& path) {
   Close();
@@ -61,9 +96,10 @@ int ReadableFile::Open(const std::string& path) {
   if (fstat(fd, &status) != 0) return GiveUp(fd, Failure());
   const int refused = RegularFileCheck(status);
   if (refused != 0) return GiveUp(fd, refused);
-  // A second name was made by someone who could not necessarily read the file: its bytes are
-  // not copied in under this name.
-  if (status.st_nlink > 1) return GiveUp(fd, EMLINK);
+  // A second name of another user's file was made by someone who could not necessarily read
+  // it: its bytes are not copied in under this name. The user's own file (a backup made with
+  // hard links) is read as any other.
+  if (status.st_nlink > 1 && status.st_uid != geteuid()) return GiveUp(fd, EMLINK);
   const int blocking = Blocking(fd);
   if (blocking != 0) return GiveUp(fd, blocking);
   handle_ = fd;
@@ -185,9 +221,46 @@ int ListFolder(const std::string& folder, std::vector<std::string>& names) {
   }
 }
 
+namespace {
+
+// The mode of a new lock file in folder: readable by all, writable by the owner and by the group
+// and others when the folder lets them write, so that each user who may write a table there can
+// take its locks.
+mode_t SharedMode(const std::string& lockPath) {
+  const std::size_t end = lockPath.rfind('/');
+  const std::string folder = end == std::string::npos ? "." : end == 0 ? "/" : lockPath.substr(0, end);
+  struct stat status;
+  mode_t mode = 0644;
+  if (stat(folder.c_str(), &status) == 0) mode |= status.st_mode & (S_IWGRP | S_IWOTH);
+  return mode;
+}
+
+// Opens the lock file at path for locking, never following a link: an existing one without
+// O_CREAT (which fs.protected_regular refuses for another user's file in a sticky folder), a
+// new one exclusively, then given its shared mode (fchmod is not narrowed by the umask).
+int OpenLockFile(const std::string& path) {
+  constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  for (int tries = 0; tries < 4; ++tries) {
+    int fd = open(path.c_str(), kFlags);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    fd = open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+      // A mode that cannot be set leaves a lock file only its owner can lock: still sound.
+      if (fchmod(fd, SharedMode(path)) != 0) errno = 0;
+      return fd;
+    }
+    if (errno != EEXIST) return fd;
+    // Made by another meanwhile: opened as an existing one.
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
 int LockFile::Open(const std::string& path) {
   Close();
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd = OpenLockFile(path);
   if (fd < 0) return Failure();
   struct stat status;
   if (fstat(fd, &status) != 0) return GiveUp(fd, Failure());
@@ -204,22 +277,62 @@ namespace {
 // process runs one exchange at a time anyway.
 #if defined(F_OFD_SETLK)
 constexpr int kSetLock = F_OFD_SETLK;
+constexpr int kSetLockWaiting = F_OFD_SETLKW;
 #else
 constexpr int kSetLock = F_SETLK;
+constexpr int kSetLockWaiting = F_SETLKW;
 #endif
 
-int SetLock(int fd, short type, std::uint64_t offset) {
+struct flock LockOf(short type, std::uint64_t offset, off_t length) {
   struct flock lock;
   std::memset(&lock, 0, sizeof(lock));
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = static_cast<off_t>(offset);
-  lock.l_len = 1;
+  lock.l_len = length;
+  return lock;
+}
+
+int SetLock(int fd, short type, std::uint64_t offset, off_t length = 1) {
+  struct flock lock = LockOf(type, offset, length);
   for (;;) {
     if (fcntl(fd, kSetLock, &lock) == 0) return 0;
     if (errno == EINTR) continue;
     return errno == EAGAIN || errno == EACCES ? EBUSY : Failure();
   }
+}
+
+// One wait for a lock in the system's queue, shared by the caller and the thread that waits.
+struct LockWait {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  bool abandoned = false;
+  int result = 0;
+};
+
+// Blocks in the system until the lock of offset is taken on fd (a duplicate of the caller's
+// descriptor, so the lock belongs to the caller's open file), then hands it over; when the
+// caller gave up meanwhile, the lock is dropped at once.
+void WaitInSystem(int fd, std::uint64_t offset, const std::shared_ptr<LockWait>& wait) {
+  struct flock lock = LockOf(F_WRLCK, offset, 1);
+  int result = 0;
+  while (fcntl(fd, kSetLockWaiting, &lock) != 0) {
+    if (errno == EINTR) continue;
+    result = Failure();
+    break;
+  }
+  bool abandoned = false;
+  {
+    std::lock_guard<std::mutex> guard(wait->mutex);
+    wait->finished = true;
+    wait->result = result;
+    abandoned = wait->abandoned;
+  }
+  wait->done.notify_all();
+  // Unlocked before the descriptor goes, so that no process forked meanwhile keeps it.
+  if (abandoned && result == 0) SetLock(fd, F_UNLCK, offset);
+  close(fd);
 }
 
 }  // namespace
@@ -230,12 +343,46 @@ int LockFile::TryLock(std::uint64_t offset) {
   return SetLock(FdOf(handle_), F_WRLCK, offset);
 }
 
+int LockFile::Lock(std::uint64_t offset, std::chrono::milliseconds wait) {
+  const int tried = TryLock(offset);
+  if (tried != EBUSY || wait.count() <= 0) return tried;
+  // The system queues blocked waiters and wakes them as the holder lets go, where polling would
+  // let a holder that takes the lock again at once win every time. Blocking has no time limit,
+  // so the blocked call runs on a thread of its own, started only for this wait, and the caller
+  // waits for it at most wait; no signal is sent nor handled.
+  const int fd = fcntl(FdOf(handle_), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return Failure();
+  auto shared = std::make_shared<LockWait>();
+  try {
+    std::thread(WaitInSystem, fd, offset, shared).detach();
+  } catch (...) {
+    close(fd);
+    return EAGAIN;  // no thread could be started
+  }
+  std::unique_lock<std::mutex> guard(shared->mutex);
+  if (shared->done.wait_for(guard, wait, [&] { return shared->finished; })) return shared->result;
+  // Given up: the lock, when it comes, is the thread's to drop. The caller closes this file after
+  // a refused lock, so no later lock of it can be mistaken for the one that comes.
+  shared->abandoned = true;
+  return EBUSY;
+}
+
+bool LockFile::IsAt(const std::string& path) const {
+  if (!IsOpen()) return false;
+  struct stat open;
+  struct stat named;
+  return fstat(FdOf(handle_), &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
 void LockFile::Unlock(std::uint64_t offset) {
   if (IsOpen() && offset <= kLargestOffset) SetLock(FdOf(handle_), F_UNLCK, offset);
 }
 
 void LockFile::Close() {
   if (!IsOpen()) return;
+  // Every lock of the open file, whoever else shares it (a child forked without exec).
+  SetLock(FdOf(handle_), F_UNLCK, 0, 0);
   close(FdOf(handle_));
   handle_ = kNone;
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of one exchange of table files in one process: a second read of a name finds nothing,
-// a close removes the recovery files of the names read (a deleted element's too), a read that
-// could not open the file keeps the close from touching what an exchange that died left, two
-// long names keep their own recovery files, and where the files land whatever the current
-// directory and however "ORVTemp" is spelled.
+// a close removes the files read that it did not write again (a deleted element's too), a read
+// that could not open the file keeps the close from touching what an older version's exchange
+// that died left, two long names keep their own tables, and where the files land whatever the
+// current directory and however "ORVTemp" is spelled.
 #include <gtest/gtest.h>
 
 #if defined(_WIN32)
@@ -52,8 +52,8 @@ TEST_F(VersioningTableTest, SecondReadOfANameInOneExchangeFindsNothing) {
   EXPECT_TRUE(Holds({"S", "D2", "T2"}));
 }
 
-// Per-element files read one by one; an element deleted in the exchange gets no file, and its
-// recovery file goes with the others: it does not come back at the next read.
+// Per-element files read one by one; an element deleted in the exchange gets no file, and the
+// file it was read from goes: it does not come back at the next read.
 TEST_F(VersioningTableTest, DeletedElementDoesNotComeBackAfterAPerElementClose) {
   WriteFile("PS1.txt", LineOf({"S1", "D", "T1"}));
   WriteFile("PS2.txt", LineOf({"S2", "D", "T2"}));
@@ -70,8 +70,9 @@ TEST_F(VersioningTableTest, DeletedElementDoesNotComeBackAfterAPerElementClose) 
 }
 
 #if !defined(_WIN32)
-// An exchange died after its read (its table is under the recovery name); the next read cannot
-// open the table file: the close must not remove, nor write over, what it never read.
+// An exchange of an older version died after its read (its table is under the recovery name);
+// the next read cannot open the table file: the close must not remove what it never read, nor
+// write over a folder.
 TEST_F(VersioningTableTest, ReadThatCannotOpenLeavesTheDeadExchangesRecoveryFile) {
   struct Case {
     const char* name;
@@ -89,12 +90,12 @@ TEST_F(VersioningTableTest, ReadThatCannotOpenLeavesTheDeadExchangesRecoveryFile
     struct rlimit before;
     ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &before));
     if (!c.folder) {
-      // One descriptor left: the directory's lock file takes it, the table file finds none.
+      // No descriptor left for the read.
       const int lowest = dup(0);
       ASSERT_GE(lowest, 0);
       close(lowest);
       struct rlimit limited = before;
-      limited.rlim_cur = static_cast<rlim_t>(lowest) + 1;
+      limited.rlim_cur = static_cast<rlim_t>(lowest);
       ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &limited));
     }
     const HRESULT read = Read("table");
@@ -116,9 +117,8 @@ TEST_F(VersioningTableTest, ReadThatCannotOpenLeavesTheDeadExchangesRecoveryFile
 }
 #endif
 
-// Names too long for their recovery file's long form each get a short one of their own: reading
-// both, then ending the exchange without a close, leaves each table where the next exchange
-// finds it, and neither reads the other's records.
+// Names at the length limit: reading both, then ending the exchange without a close, leaves each
+// table where the next exchange finds it, and neither reads the other's records.
 TEST_F(VersioningTableTest, LongNamesKeepRecoveryFilesOfTheirOwn) {
   const std::string first(248, 'a');  // name + ".txt" fits in 255 bytes, + ".recovery" does not
   const std::string second(248, 'b');
@@ -136,7 +136,8 @@ TEST_F(VersioningTableTest, LongNamesKeepRecoveryFilesOfTheirOwn) {
   }
 }
 
-// The table file and the recovery file land in the table directory, not in the current one.
+// The table file lands in the table directory, not in the current one, and stays there while
+// the next exchange reads it.
 TEST_F(VersioningTableTest, FilesLandInTheTableDirectoryWhateverTheCurrentOne) {
   const std::string elsewhere = scratch_testing::MakeTemporaryDirectory("velmora-elsewhere");
   ASSERT_FALSE(elsewhere.empty());
@@ -156,7 +157,7 @@ TEST_F(VersioningTableTest, FilesLandInTheTableDirectoryWhateverTheCurrentOne) {
   EXPECT_EQ(S_OK, closed);
   EXPECT_EQ(0, read);
   EXPECT_TRUE(strays.empty()) << strays.front();
-  EXPECT_EQ((std::vector<std::string>{"table.txt.recovery"}), Tree());
+  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
 }
 
 #if !defined(_WIN32)
@@ -207,7 +208,7 @@ TEST_F(VersioningTableTest, VerbatimTableDirectoryIsWrittenAndRead) {
   mapping_ = ORVMOVRVersioningMapping::CreateInstance();
   EXPECT_EQ(0, Read("table"));
   EXPECT_TRUE(Holds({"S", "D", "T"}));
-  EXPECT_EQ((std::vector<std::string>{"table.txt.recovery"}), Tree());
+  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
 }
 #endif
 

@@ -67,6 +67,9 @@ struct BadFileCase {
   std::vector<std::pair<std::string, std::string>> contents;
   // When not 0, files may not grow past this many bytes during the step.
   rlim_t fileSizeLimit = 0;
+  // The read refused the entry (a link, another user's hard link): the close replaces it and
+  // answers for its own writes only.
+  bool refusedEntry = false;
 };
 
 void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.name; }
@@ -76,13 +79,20 @@ void Write(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+// Another user's file with a second name at path; the test runs as root to make one.
+void PlantOthersHardLink(const std::string& victim, const std::string& path) {
+  Write(victim, "S    D    secret\n");
+  if (chown(victim.c_str(), 65534, 65534) != 0) return;
+  std::filesystem::create_hard_link(victim, path);
+}
+
 const std::string kThreeLines = "S1    D1    T1\nS2    D2    T2\nS3    D3    T3\n";
 const std::string kLongName(300, 'n');
 
 std::vector<BadFileCase> Cases() {
   const std::size_t limit = velmora::versioning::kMaxLineLength;
   const std::string atTheLimit = "Y    D    " + std::string(limit - 10, 'y');
-  return {
+  std::vector<BadFileCase> cases = {
       {"LinkAtTheTemporaryName",
        [](const std::string& root) {
          Write(root + "/victim.txt", "precious\n");
@@ -121,54 +131,50 @@ std::vector<BadFileCase> Cases() {
        {{"t/table.txt", kThreeLines}}},
       // Links planted at the table file or its recovery file lead to a file of someone else's:
       // nothing is read through them, the close writes nothing over them, the link stays.
+      // A refused entry is never read nor written through: the close puts a regular table file
+      // of its own in its place.
       {"LinkAtTheTableFile",
        [](const std::string& root) {
          Write(root + "/victim.txt", "S    D    secret\n");
          std::filesystem::create_symlink(root + "/victim.txt", root + "/t/table.txt");
        },
-       {},
+       {{"U", "D", "TU"}},
        Step::kReadThenClose,
        "table",
        true,
-       {},
+       {{"U", "D", "TU"}},
        {"t", "t/table.txt", "victim.txt"},
-       {{"victim.txt", "S    D    secret\n"}}},
+       {{"victim.txt", "S    D    secret\n"}, {"t/table.txt", LineOf({"U", "D", "TU"})}},
+       0,
+       true},
       {"LinkAtTheRecoveryFile",
        [](const std::string& root) {
          Write(root + "/victim.txt", "S    D    secret\n");
          std::filesystem::create_symlink(root + "/victim.txt", root + "/t/table.txt.recovery");
        },
-       {},
+       {{"U", "D", "TU"}},
        Step::kReadThenClose,
        "table",
        true,
-       {},
-       {"t", "t/table.txt.recovery", "victim.txt"},
-       {{"victim.txt", "S    D    secret\n"}}},
-      {"HardLinkAtTheTableFile",
+       {{"U", "D", "TU"}},
+       {"t", "t/table.txt", "t/table.txt.recovery", "victim.txt"},
+       {{"victim.txt", "S    D    secret\n"}, {"t/table.txt", LineOf({"U", "D", "TU"})}},
+       0,
+       true},
+      // A second name of the user's own file (a backup made with hard links) is read as any file;
+      // the close renames a new file into place and the backup keeps the old table.
+      {"OwnHardLinkAtTheTableFile",
        [](const std::string& root) {
-         Write(root + "/victim.txt", "S    D    secret\n");
-         std::filesystem::create_hard_link(root + "/victim.txt", root + "/t/table.txt");
+         Write(root + "/backup.txt", "S    D    T\n");
+         std::filesystem::create_hard_link(root + "/backup.txt", root + "/t/table.txt");
        },
-       {},
+       {{"U", "D", "TU"}},
        Step::kReadThenClose,
        "table",
-       true,
-       {},
-       {"t", "t/table.txt", "victim.txt"},
-       {{"victim.txt", "S    D    secret\n"}}},
-      {"HardLinkAtTheRecoveryFile",
-       [](const std::string& root) {
-         Write(root + "/victim.txt", "S    D    secret\n");
-         std::filesystem::create_hard_link(root + "/victim.txt", root + "/t/table.txt.recovery");
-       },
-       {},
-       Step::kReadThenClose,
-       "table",
-       true,
-       {},
-       {"t", "t/table.txt.recovery", "victim.txt"},
-       {{"victim.txt", "S    D    secret\n"}}},
+       false,
+       {{"U", "D", "TU"}, {"S", "D", "T"}},
+       {"backup.txt", "t", "t/table.txt"},
+       {{"backup.txt", "S    D    T\n"}, {"t/table.txt", LineOf({"U", "D", "TU"}) + LineOf({"S", "D", "T"})}}},
       // The read stopped after two records: the close writes nothing over the whole file.
       {"ReadFailsPartWayThenClose",
        [](const std::string& root) {
@@ -280,9 +286,37 @@ std::vector<BadFileCase> Cases() {
        "table",
        false,
        {{"A", "B", "C"}, {"Y", "D", atTheLimit.substr(10)}, {"S2", "D2", "T2"}},
-       {"t", "t/table.txt.recovery"},
+       {"t", "t/table.txt"},
        {}},
   };
+  if (geteuid() == 0) {
+    // Another user's file given a second name in the folder: refused, left as it is, and the
+    // close's own table takes the name.
+    cases.push_back({"OthersHardLinkAtTheTableFile",
+                     [](const std::string& root) { PlantOthersHardLink(root + "/victim.txt", root + "/t/table.txt"); },
+                     {{"U", "D", "TU"}},
+                     Step::kReadThenClose,
+                     "table",
+                     true,
+                     {{"U", "D", "TU"}},
+                     {"t", "t/table.txt", "victim.txt"},
+                     {{"victim.txt", "S    D    secret\n"}, {"t/table.txt", LineOf({"U", "D", "TU"})}},
+                     0,
+                     true});
+    cases.push_back(
+        {"OthersHardLinkAtTheRecoveryFile",
+         [](const std::string& root) { PlantOthersHardLink(root + "/victim.txt", root + "/t/table.txt.recovery"); },
+         {{"U", "D", "TU"}},
+         Step::kReadThenClose,
+         "table",
+         true,
+         {{"U", "D", "TU"}},
+         {"t", "t/table.txt", "t/table.txt.recovery", "victim.txt"},
+         {{"victim.txt", "S    D    secret\n"}},
+         0,
+         true});
+  }
+  return cases;
 }
 
 class BadFileTest : public VersioningTableTest, public ::testing::WithParamInterface<BadFileCase> {
@@ -340,9 +374,10 @@ TEST_P(BadFileTest, LeavesNothingLostAndNothingWrittenElsewhere) {
   if (c.step == Step::kRead || c.step == Step::kReadThenClose) {
     EXPECT_EQ(c.readFails, result != 0) << "result " << result;
   }
-  // A close after a failed read writes nothing and reports the read's failure.
+  // A close after a failed read writes nothing and reports the read's failure, unless the read
+  // refused the entry: the close then replaces it.
   if (c.step == Step::kReadThenClose) {
-    EXPECT_EQ(c.readFails ? result : S_OK, closeResult_);
+    EXPECT_EQ(c.readFails && !c.refusedEntry ? result : S_OK, closeResult_);
   }
   std::vector<std::string> held;
   for (const Record& record : c.held) held.push_back(record.source);
@@ -351,8 +386,7 @@ TEST_P(BadFileTest, LeavesNothingLostAndNothingWrittenElsewhere) {
   EXPECT_EQ(c.tree, Tree());
   for (const auto& file : c.contents) EXPECT_EQ(file.second, ReadFile(file.first)) << file.first;
   // The table file, whatever was planted there before, is never a link after a write.
-  if ((c.step == Step::kClose || c.step == Step::kClosePerElement) &&
-      std::filesystem::is_regular_file(PathOf("t/table.txt"))) {
+  if (c.step != Step::kRead && std::filesystem::is_regular_file(PathOf("t/table.txt"))) {
     EXPECT_FALSE(std::filesystem::is_symlink(PathOf("t/table.txt")));
   }
 }

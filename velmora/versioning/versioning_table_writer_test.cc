@@ -53,7 +53,7 @@ TEST_F(VersioningTableTest, WrittenTableReadsBackFieldForField) {
   EXPECT_EQ(0, Read("table", "MOVR_DSP_IFC"));
   EXPECT_EQ((std::vector<std::string>{"S1", "S2", "S3"}), SourceIds());
   for (const Record& record : records) EXPECT_TRUE(Holds(record));
-  EXPECT_EQ((std::vector<std::string>{"table.txt.recovery"}), Tree());
+  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
 }
 
 TEST_F(VersioningTableTest, ReadingThenWritingGivesTheSameBytes) {
@@ -67,11 +67,11 @@ TEST_F(VersioningTableTest, ReadingThenWritingGivesTheSameBytes) {
   EXPECT_EQ(bytes, ReadFile("table.txt"));
 }
 
-// A temporary file of an exchange that died goes with the next close of its table; a file that
+// The temporary file of a close that died goes with the next close of its table; a file that
 // only looks like one, and no exchange made, stays.
 TEST_F(VersioningTableTest, CloseReplacesAnOlderFileAndRemovesTheTemporariesOfDeadExchanges) {
   WriteFile("table.txt", "old    D    T\n");
-  WriteFile("table.txt.0123456789abcdef00000001.tmp", "left over by an interrupted write\n");
+  WriteFile("table.txt.000000000000000000000000.tmp", "left over by an interrupted write\n");
   WriteFile("velmora-" + std::string(32, 'a') + ".0123456789abcdef00000002.tmp", "not this table's\n");
   WriteFile("table.txt.tmp", "somebody's own file\n");
   Store({"S", "D", "T"});

@@ -23,6 +23,10 @@ namespace {
 // Lines are handed to the system in pieces of about this many bytes rather than one by one.
 constexpr std::string::size_type kWritePiece = 64 * 1024;
 
+// What a write that found the table file, its temporary or the lock file changed under it
+// answers: the close starts again (and, after kWriteTries, answers it).
+constexpr int kStartAgain = EAGAIN;
+
 // Names tried for a temporary file before giving up: each is new and unpredictable, so one is
 // taken only when somebody planted it.
 constexpr int kTemporaryTries = 16;
@@ -121,14 +125,14 @@ class Temporary {
     }
     return EEXIST;
   }
-  // Renames the file into place; 0, else the failure, the file then removed. ESTALE when the
+  // Renames the file into place; 0, else the failure, the file then removed. kStartAgain when the
   // file is gone from its name (another close cleared it, which only a lock file removed
   // meanwhile lets happen).
   int Commit() {
     const int renamed = durable_files::RenameReplacing(path_, finalPath_);
     if (renamed == ENOENT) {
       Forget();
-      return ESTALE;
+      return kStartAgain;
     }
     if (renamed != 0) Discard();
     path_.clear();
@@ -181,7 +185,7 @@ int TablesToWrite(const std::string& path, const durable_files::FileIdentity& ba
 
 // Writes the element lines of tables to a new temporary file for tablePath and renames it into
 // place, provided the entry at the name is still base: 0 once in place, with renamed telling
-// whether anything was (no element line, no file); ESTALE, nothing changed, when the name holds
+// whether anything was (no element line, no file); kStartAgain, nothing changed, when the name holds
 // another file now or the lock file was removed meanwhile; else the failure.
 int WriteAndRename(const std::string& tablePath, const std::string& name, const RecordTables& tables,
                    const durable_files::FileIdentity& base, TableExchange& exchange, CloseOutcome& outcome,
@@ -218,15 +222,15 @@ int WriteAndRename(const std::string& tablePath, const std::string& name, const 
   if (known != 0) return known;
   // The lock keeps other closes out, as long as its file is still the one at its name; and the
   // name must still hold the file this table was made from.
-  if (!exchange.StillLocked(tablePath)) return ESTALE;
+  if (!exchange.StillLocked(tablePath)) return kStartAgain;
   durable_files::FileIdentity now;
   const int identified = durable_files::IdentityOf(tablePath, now);
   if (identified != 0) return identified;
-  if (now != base) return ESTALE;
+  if (now != base) return kStartAgain;
   durable_files::FileIdentity temporaryNow;
   if (!written.exists || durable_files::IdentityOf(temporary.path(), temporaryNow) != 0 || temporaryNow != written) {
     temporary.Forget();
-    return ESTALE;
+    return kStartAgain;
   }
   const int committed = temporary.Commit();
   renamed = committed == 0;
@@ -250,9 +254,9 @@ void WriteSingleTable(const std::string& name, const RecordTables& tables, Table
   const std::string tablePath = TableFilePath(TableDirectory("E:/"), name.c_str());
   const int refused = ReadRefusal(tablePath, exchange);
   if (refused != 0) return outcome.NotInPlace(refused);
-  int failure = ESTALE;
+  int failure = kStartAgain;
   bool renamed = false;
-  for (int tries = 0; tries < kWriteTries && failure == ESTALE; ++tries) {
+  for (int tries = 0; tries < kWriteTries && failure == kStartAgain; ++tries) {
     // What each try writes, outcome included: only the last one's counts.
     outcome.failure = 0;
     // Held already, unless the lock file was removed meanwhile.

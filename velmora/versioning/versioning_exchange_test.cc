@@ -70,6 +70,68 @@ TEST_F(VersioningTableTest, DeletedElementDoesNotComeBackAfterAPerElementClose) 
 }
 
 #if !defined(_WIN32)
+// Another exchange closes the table between this exchange's read and its close: the close writes
+// the other's table, in its order, with this exchange's own operations applied in turn, and
+// leaves the table in memory as it was.
+TEST_F(VersioningTableTest, CloseAppliesItsOwnOperationsToATableChangedSinceItsRead) {
+  WriteFile("table.txt", LineOf({"A", "D1", "TA"}) + LineOf({"B", "D1", "TB"}) + LineOf({"C", "D1", "TC"}));
+  ASSERT_EQ(0, Read("table"));
+  Store({"D", "D2", "TD"});
+  ASSERT_EQ(S_OK, mapping_->ReplaceElementFromTable("TA", "A", "TA2"));
+  ORVUnicodeString source("B");
+  ASSERT_EQ(S_OK, mapping_->DeleteElementFromTable("TB", source));
+  // Refused (the element is up to date): no operation to apply.
+  ORVUnicodeString target;
+  ASSERT_EQ(S_OK, mapping_->LocateInputElementInVersioningTable("C", "D1", target));
+  EXPECT_EQ(S_FALSE, mapping_->StoreElementInVersioningTable("C", "D9", "TC9"));
+
+  // Another exchange's close, in another process: C changed, E added, B kept, A's order moved.
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(2);
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    ORVUnicodeString none;
+    mapping_->LocateInputElementInVersioningTable("none", "", none);  // the store state accepts stores again
+    for (const Record& r :
+         std::vector<Record>{{"E", "D3", "TE"}, {"C", "D3", "TC3"}, {"B", "D1", "TB"}, {"A", "D1", "TA"}}) {
+      mapping_->StoreElementInVersioningTable(r.source.c_str(), r.date.c_str(), r.target.c_str());
+    }
+    mapping_->CloseVersioningTable("table", 0);
+    _exit(mapping_->GetLastCloseResult() == S_OK ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(other, waitpid(other, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  Close("table");
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  // The replacement puts A's new record last, as it did in memory.
+  EXPECT_EQ(
+      LineOf({"E", "D3", "TE"}) + LineOf({"C", "D3", "TC3"}) + LineOf({"D", "D2", "TD"}) + LineOf({"A", "D1", "TA2"}),
+      ReadFile("table.txt"));
+  // In memory: the table as this exchange made it.
+  EXPECT_EQ((std::vector<std::string>{"C", "D", "A"}), SourceIds());
+  EXPECT_TRUE(Holds({"C", "D1", "TC"}));
+  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
+}
+
+// Records stored before the read, and records left in memory by an earlier exchange of the
+// same instance (a close without CreateInstance), stand before the records read, as in memory.
+TEST_F(VersioningTableTest, MergeKeepsWhatWasInMemoryBeforeTheRead) {
+  Store({"K", "D0", "TK"});
+  Close("earlier");
+  Store({"P", "D0", "TP"});
+  WriteFile("table.txt", LineOf({"A", "D1", "TA"}));
+  ASSERT_EQ(0, Read("table"));
+  WriteFile("new.txt", LineOf({"A", "D2", "TA2"}) + LineOf({"Z", "D2", "TZ"}));
+  ASSERT_EQ(0, std::rename(PathOf("new.txt").c_str(), PathOf("table.txt").c_str()));
+  Close("table");
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  EXPECT_EQ(
+      LineOf({"K", "D0", "TK"}) + LineOf({"P", "D0", "TP"}) + LineOf({"A", "D2", "TA2"}) + LineOf({"Z", "D2", "TZ"}),
+      ReadFile("table.txt"));
+}
+
 // An exchange of an older version died after its read (its table is under the recovery name);
 // the next read cannot open the table file: the close must not remove what it never read, nor
 // write over a folder.

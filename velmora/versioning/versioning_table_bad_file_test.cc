@@ -51,7 +51,7 @@ using versioning_testing::Record;
 using versioning_testing::VersioningTableTest;
 
 // What the exchange does after the planting.
-enum class Step { kRead, kClose, kClosePerElement, kReadThenClose };
+enum class Step { kRead, kClose, kClosePerElement, kReadThenClose, kReadThenClosePerElement };
 
 struct BadFileCase {
   const char* name;
@@ -188,6 +188,35 @@ std::vector<BadFileCase> Cases() {
        {{"S1", "D1", "T1"}, {"S2", "D2", "T2"}},
        {"t", "t/table.txt"},
        {{"t/table.txt", kThreeLines}}},
+      // The same for a per-element close after the read of its table name failed: no file of
+      // its elements is written either.
+      {"ReadFailsPartWayThenClosePerElement",
+       [](const std::string& root) {
+         Write(root + "/t/table.txt", kThreeLines);
+         read_fault::budget = 30;
+       },
+       {},
+       Step::kReadThenClosePerElement,
+       "table",
+       true,
+       {{"S1", "D1", "T1"}, {"S2", "D2", "T2"}},
+       {"t", "t/table.txt"},
+       {{"t/table.txt", kThreeLines}}},
+      // A link refused by the read keeps nothing from being written: the element files are.
+      {"LinkAtTheTableFileThenClosePerElement",
+       [](const std::string& root) {
+         Write(root + "/victim.txt", "S    D    secret\n");
+         std::filesystem::create_symlink(root + "/victim.txt", root + "/t/table.txt");
+       },
+       {{"U", "D", "TU"}},
+       Step::kReadThenClosePerElement,
+       "table",
+       true,
+       {{"U", "D", "TU"}},
+       {"t", "t/table.txt", "t/tableU.txt", "victim.txt"},
+       {{"victim.txt", "S    D    secret\n"}, {"t/tableU.txt", LineOf({"U", "D", "TU"})}},
+       0,
+       true},
       {"FileThatCannotBeOpened",
        [](const std::string& root) { std::filesystem::create_symlink("table.txt", root + "/t/table.txt"); },
        {{"K", "DK", "TK"}},
@@ -354,9 +383,10 @@ class BadFileTest : public VersioningTableTest, public ::testing::WithParamInter
         Close(c.tableName, 1);
         break;
       case Step::kReadThenClose:
+      case Step::kReadThenClosePerElement:
         result = Read(c.tableName);
         read_fault::budget = -1;
-        Close(c.tableName);
+        Close(c.tableName, c.step == Step::kReadThenClosePerElement ? 1 : 0);
         closeResult_ = mapping_->GetLastCloseResult();
         break;
     }
@@ -371,12 +401,13 @@ TEST_P(BadFileTest, LeavesNothingLostAndNothingWrittenElsewhere) {
   c.plant(directory_);
   StoreAll(c.stored);
   const HRESULT result = RunStep(c);
-  if (c.step == Step::kRead || c.step == Step::kReadThenClose) {
+  const bool readThenClose = c.step == Step::kReadThenClose || c.step == Step::kReadThenClosePerElement;
+  if (c.step == Step::kRead || readThenClose) {
     EXPECT_EQ(c.readFails, result != 0) << "result " << result;
   }
   // A close after a failed read writes nothing and reports the read's failure, unless the read
   // refused the entry: the close then replaces it.
-  if (c.step == Step::kReadThenClose) {
+  if (readThenClose) {
     EXPECT_EQ(c.readFails && !c.refusedEntry ? result : S_OK, closeResult_);
   }
   std::vector<std::string> held;
@@ -386,7 +417,9 @@ TEST_P(BadFileTest, LeavesNothingLostAndNothingWrittenElsewhere) {
   EXPECT_EQ(c.tree, Tree());
   for (const auto& file : c.contents) EXPECT_EQ(file.second, ReadFile(file.first)) << file.first;
   // The table file, whatever was planted there before, is never a link after a write.
-  if (c.step != Step::kRead && std::filesystem::is_regular_file(PathOf("t/table.txt"))) {
+  // (A per-element close does not write the table file itself.)
+  if (c.step != Step::kRead && c.step != Step::kReadThenClosePerElement &&
+      std::filesystem::is_regular_file(PathOf("t/table.txt"))) {
     EXPECT_FALSE(std::filesystem::is_symlink(PathOf("t/table.txt")));
   }
 }

@@ -177,6 +177,8 @@ TEST_F(VersioningTableTest, WithoutTempDirectoryTheReaderLooksUnderTheRoot) {
   EXPECT_EQ(0, Read(belowRoot + "/table"));
   EXPECT_TRUE(Holds({"S", "D", "T"}));
   EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
+  // The read creates no file, not even the folder's lock file: none lands at a root nobody named.
+  EXPECT_FALSE(std::filesystem::exists(PathOf(versioning_testing::kLockFileName)));
 }
 
 }  // namespace

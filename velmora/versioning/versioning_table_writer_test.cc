@@ -19,6 +19,7 @@
 
 #include "velmora/testing/scratch_testing.h"
 #include "velmora/testing/wine_testing.h"
+#include "velmora/versioning/internal/table_paths.h"
 #include "velmora/versioning/versioning_mapping.h"
 #include "velmora/versioning/versioning_testing.h"
 
@@ -81,6 +82,27 @@ TEST_F(VersioningTableTest, CloseReplacesAnOlderFileAndRemovesTheTemporariesOfDe
   EXPECT_EQ((std::vector<std::string>{"table.txt", "table.txt.tmp",
                                       "velmora-" + std::string(32, 'a') + ".0123456789abcdef00000002.tmp"}),
             Tree());
+}
+
+// A per-element close removes the temporaries that dead closes of its own table name left, by
+// their exact names, and nothing else: not the temporaries of a longer table name that starts
+// with it, nor other files that look like temporaries.
+TEST_F(VersioningTableTest, PerElementCloseRemovesOnlyItsOwnTableNamesTemporaries) {
+  const std::string shortBase = velmora::versioning::TemporaryShortBase("ab");
+  const std::vector<std::string> dead = {"ab.txt.0123456789abcdef01234567.tmp",
+                                         shortBase + ".0123456789abcdef01234567.tmp"};
+  const std::vector<std::string> others = {
+      "abNOTES.0123456789abcdef01234567.tmp", "abNOTES.txt.0123456789abcdef01234567.tmp",
+      velmora::versioning::TemporaryShortBase("abNOTES") + ".0123456789abcdef01234567.tmp", "ab.txt.tmp"};
+  for (const std::string& name : dead) WriteFile(name, "left by a close that died\n");
+  for (const std::string& name : others) WriteFile(name, "somebody else's\n");
+  Store({"X", "D", "TX"});
+  Close("ab", 1);
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  std::vector<std::string> expected = others;
+  expected.push_back("abX.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, Tree());
 }
 
 TEST_F(VersioningTableTest, WhateverHoldsATemporaryNameIsPassedOverNeverOpened) {

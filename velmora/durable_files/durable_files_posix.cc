@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The durable file operations on POSIX systems.
+// The durable file operations on POSIX systems, every system call through the layer's table
+// (internal/system_calls.h) but the folder listing's.
 #if !defined(_WIN32)
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "velmora/durable_files/durable_files.h"
+#include "velmora/durable_files/internal/system_calls.h"
 
 namespace velmora {
 namespace durable_files {
@@ -25,14 +27,14 @@ int Failure() { return errno != 0 ? errno : EIO; }
 
 // Gives fd up after a failure, keeping the failure's errno value.
 int GiveUp(int fd, int error) {
-  close(fd);
+  Calls().close(fd);
   return error;
 }
 
 // Clears O_NONBLOCK, which only served the open: reads of a regular file then wait as usual.
 int Blocking(int fd) {
-  const int flags = fcntl(fd, F_GETFL);
-  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : Failure();
+  const int flags = Calls().fcntlValue(fd, F_GETFL, 0);
+  return flags >= 0 && Calls().fcntlValue(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : Failure();
 }
 
 // The type check of an open file: 0 for a regular file, else why it is refused.
@@ -70,7 +72,7 @@ void IdentityFrom(const struct stat& status, FileIdentity& identity) {
 int IdentityOf(const std::string& path, FileIdentity& identity) {
   identity = FileIdentity();
   struct stat status;
-  if (lstat(path.c_str(), &status) == 0) {
+  if (Calls().lstat(path.c_str(), &status) == 0) {
     IdentityFrom(status, identity);
     return 0;
   }
@@ -81,7 +83,7 @@ int ReadableFile::Identity(FileIdentity& identity) const {
   identity = FileIdentity();
   if (!IsOpen()) return EBADF;
   struct stat status;
-  if (fstat(FdOf(handle_), &status) != 0) return Failure();
+  if (Calls().fstat(FdOf(handle_), &status) != 0) return Failure();
   IdentityFrom(status, identity);
   return 0;
 }
@@ -90,10 +92,10 @@ int ReadableFile::Open(const std::string& path) {
   Close();
   // Non-blocking, so that a FIFO without a writer answers at once; the type is then read from
   // the open file itself, so nothing can be swapped in between.
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = Calls().open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
   if (fd < 0) return Failure();
   struct stat status;
-  if (fstat(fd, &status) != 0) return GiveUp(fd, Failure());
+  if (Calls().fstat(fd, &status) != 0) return GiveUp(fd, Failure());
   const int refused = RegularFileCheck(status);
   if (refused != 0) return GiveUp(fd, refused);
   // A second name of another user's file was made by someone who could not necessarily read
@@ -111,7 +113,7 @@ int ReadableFile::Read(char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   if (!IsOpen()) return EBADF;
   for (;;) {
-    const ssize_t count = read(FdOf(handle_), buffer, size);
+    const ssize_t count = Calls().read(FdOf(handle_), buffer, size);
     if (count >= 0) {
       got = static_cast<std::size_t>(count);
       return 0;
@@ -122,13 +124,13 @@ int ReadableFile::Read(char* buffer, std::size_t size, std::size_t& got) {
 
 void ReadableFile::Close() {
   if (!IsOpen()) return;
-  close(FdOf(handle_));
+  Calls().close(FdOf(handle_));
   handle_ = kNone;
 }
 
 int NewFile::Create(const std::string& path) {
   Close();
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd = Calls().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return Failure();
   handle_ = fd;
   return 0;
@@ -137,7 +139,7 @@ int NewFile::Create(const std::string& path) {
 int NewFile::Write(const char* data, std::size_t size) {
   if (!IsOpen()) return EBADF;
   while (size > 0) {
-    const ssize_t count = write(FdOf(handle_), data, size);
+    const ssize_t count = Calls().write(FdOf(handle_), data, size);
     if (count < 0) {
       if (errno == EINTR) continue;
       return Failure();
@@ -150,21 +152,21 @@ int NewFile::Write(const char* data, std::size_t size) {
 
 int NewFile::Sync() {
   if (!IsOpen()) return EBADF;
-  return fsync(FdOf(handle_)) == 0 ? 0 : Failure();
+  return Calls().fsync(FdOf(handle_)) == 0 ? 0 : Failure();
 }
 
 int NewFile::Close() {
   if (!IsOpen()) return 0;
-  const int closed = close(FdOf(handle_)) == 0 ? 0 : Failure();
+  const int closed = Calls().close(FdOf(handle_)) == 0 ? 0 : Failure();
   handle_ = kNone;
   return closed;
 }
 
 int RenameReplacing(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : Failure();
+  return Calls().rename(from.c_str(), to.c_str()) == 0 ? 0 : Failure();
 }
 
-int RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : Failure(); }
+int RemoveFile(const std::string& path) { return Calls().unlink(path.c_str()) == 0 ? 0 : Failure(); }
 
 int SyncFiles(const std::vector<std::string>& paths) {
   int result = 0;
@@ -178,32 +180,32 @@ int SyncFiles(const std::vector<std::string>& paths) {
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (i > 0 && SameFolder(paths[i - 1], paths[i])) continue;
     struct stat status;
-    if (stat(paths[i].c_str(), &status) != 0) return Failure();
+    if (Calls().stat(paths[i].c_str(), &status) != 0) return Failure();
     bool seen = false;
     for (int j = 0; j < remembered && j < kRemembered; ++j) seen = seen || flushed[j] == status.st_dev;
     if (seen) continue;
-    const int fd = open(paths[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = Calls().open(paths[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0) return Failure();
-    if (syncfs(fd) != 0 && result == 0) result = Failure();
-    close(fd);
+    if (Calls().syncfs(fd) != 0 && result == 0) result = Failure();
+    Calls().close(fd);
     flushed[remembered++ % kRemembered] = status.st_dev;
   }
 #else
   for (const std::string& path : paths) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = Calls().open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0) return Failure();
-    if (fsync(fd) != 0 && result == 0) result = Failure();
-    close(fd);
+    if (Calls().fsync(fd) != 0 && result == 0) result = Failure();
+    Calls().close(fd);
   }
 #endif
   return result;
 }
 
 int SyncFolder(const std::string& folder) {
-  const int fd = open(FolderText(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = Calls().open(FolderText(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return Failure();
-  const int result = fsync(fd) == 0 ? 0 : Failure();
-  close(fd);
+  const int result = Calls().fsync(fd) == 0 ? 0 : Failure();
+  Calls().close(fd);
   return result;
 }
 
@@ -231,7 +233,7 @@ mode_t SharedMode(const std::string& lockPath) {
   const std::string folder = end == std::string::npos ? "." : end == 0 ? "/" : lockPath.substr(0, end);
   struct stat status;
   mode_t mode = 0644;
-  if (stat(folder.c_str(), &status) == 0) mode |= status.st_mode & (S_IWGRP | S_IWOTH);
+  if (Calls().stat(folder.c_str(), &status) == 0) mode |= status.st_mode & (S_IWGRP | S_IWOTH);
   return mode;
 }
 
@@ -241,12 +243,12 @@ mode_t SharedMode(const std::string& lockPath) {
 int OpenLockFile(const std::string& path) {
   constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   for (int tries = 0; tries < 4; ++tries) {
-    int fd = open(path.c_str(), kFlags);
+    int fd = Calls().open(path.c_str(), kFlags, 0);
     if (fd >= 0 || errno != ENOENT) return fd;
-    fd = open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    fd = Calls().open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
     if (fd >= 0) {
       // A mode that cannot be set leaves a lock file only its owner can lock: still sound.
-      if (fchmod(fd, SharedMode(path)) != 0) errno = 0;
+      if (Calls().fchmod(fd, SharedMode(path)) != 0) errno = 0;
       return fd;
     }
     if (errno != EEXIST) return fd;
@@ -263,7 +265,7 @@ int LockFile::Open(const std::string& path) {
   const int fd = OpenLockFile(path);
   if (fd < 0) return Failure();
   struct stat status;
-  if (fstat(fd, &status) != 0) return GiveUp(fd, Failure());
+  if (Calls().fstat(fd, &status) != 0) return GiveUp(fd, Failure());
   const int refused = RegularFileCheck(status);
   if (refused != 0) return GiveUp(fd, refused);
   handle_ = fd;
@@ -296,7 +298,7 @@ struct flock LockOf(short type, std::uint64_t offset, off_t length) {
 int SetLock(int fd, short type, std::uint64_t offset, off_t length = 1) {
   struct flock lock = LockOf(type, offset, length);
   for (;;) {
-    if (fcntl(fd, kSetLock, &lock) == 0) return 0;
+    if (Calls().fcntlLock(fd, kSetLock, &lock) == 0) return 0;
     if (errno == EINTR) continue;
     return errno == EAGAIN || errno == EACCES ? EBUSY : Failure();
   }
@@ -317,7 +319,7 @@ struct LockWait {
 void WaitInSystem(int fd, std::uint64_t offset, const std::shared_ptr<LockWait>& wait) {
   struct flock lock = LockOf(F_WRLCK, offset, 1);
   int result = 0;
-  while (fcntl(fd, kSetLockWaiting, &lock) != 0) {
+  while (Calls().fcntlLock(fd, kSetLockWaiting, &lock) != 0) {
     if (errno == EINTR) continue;
     result = Failure();
     break;
@@ -332,7 +334,7 @@ void WaitInSystem(int fd, std::uint64_t offset, const std::shared_ptr<LockWait>&
   wait->done.notify_all();
   // Unlocked before the descriptor goes, so that no process forked meanwhile keeps it.
   if (abandoned && result == 0) SetLock(fd, F_UNLCK, offset);
-  close(fd);
+  Calls().close(fd);
 }
 
 }  // namespace
@@ -350,13 +352,13 @@ int LockFile::Lock(std::uint64_t offset, std::chrono::milliseconds wait) {
   // let a holder that takes the lock again at once win every time. Blocking has no time limit,
   // so the blocked call runs on a thread of its own, started only for this wait, and the caller
   // waits for it at most wait; no signal is sent nor handled.
-  const int fd = fcntl(FdOf(handle_), F_DUPFD_CLOEXEC, 0);
+  const int fd = Calls().fcntlValue(FdOf(handle_), F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return Failure();
   auto shared = std::make_shared<LockWait>();
   try {
     std::thread(WaitInSystem, fd, offset, shared).detach();
   } catch (...) {
-    close(fd);
+    Calls().close(fd);
     return EAGAIN;  // no thread could be started
   }
   std::unique_lock<std::mutex> guard(shared->mutex);
@@ -371,8 +373,8 @@ bool LockFile::IsAt(const std::string& path) const {
   if (!IsOpen()) return false;
   struct stat open;
   struct stat named;
-  return fstat(FdOf(handle_), &open) == 0 && lstat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
+  return Calls().fstat(FdOf(handle_), &open) == 0 && Calls().lstat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 void LockFile::Unlock(std::uint64_t offset) {
@@ -383,7 +385,7 @@ void LockFile::Close() {
   if (!IsOpen()) return;
   // Every lock of the open file, whoever else shares it (a child forked without exec).
   SetLock(FdOf(handle_), F_UNLCK, 0, 0);
-  close(FdOf(handle_));
+  Calls().close(FdOf(handle_));
   handle_ = kNone;
 }
 

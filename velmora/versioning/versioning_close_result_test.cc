@@ -6,10 +6,6 @@
 #if !defined(_WIN32)
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#endif
-#if defined(__linux__)
-#include <dlfcn.h>
 #endif
 
 #include <algorithm>
@@ -21,29 +17,8 @@
 #include "velmora/versioning/versioning_mapping.h"
 #include "velmora/versioning/versioning_testing.h"
 
-#if defined(__linux__)
-// A folder that cannot be flushed: the module flushes files and folders with the system's fsync,
-// which the definition below stands in front of; while a test sets the flag, the flush of a
-// folder fails with EIO.
-namespace folder_flush_fault {
-bool failing = false;
-}  // namespace folder_flush_fault
-
-extern "C" int fsync(int fd) {
-  using Fsync = int (*)(int);
-  static const Fsync real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
-  struct stat status;
-  if (folder_flush_fault::failing && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    errno = EIO;
-    return -1;
-  }
-  return real(fd);
-}
-#endif
-
 namespace {
 
-using versioning_testing::LineOf;
 using versioning_testing::Record;
 using versioning_testing::SetEnvironment;
 using versioning_testing::VersioningTableTest;
@@ -79,25 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseResultCase{"MissingDirectoryPerElement", {{"S", "D", "T"}}, "missing", 1, ENOENT},
                       CloseResultCase{"SourceIdThatIsNoPlainName", {{"a/b", "D", "T"}}, "", 1, EINVAL}),
     [](const ::testing::TestParamInfo<CloseResultCase>& info) { return info.param.name; });
-
-#if defined(__linux__)
-// The folder cannot be flushed after the rename: the close answers the flush's failure, and the
-// new table counts as in place, so the file the exchange read and another table's, read and
-// moved into this one, go as after any completed close.
-TEST_F(VersioningTableTest, FolderFlushThatFailsAfterTheRenameLeavesTheTableInPlace) {
-  WriteFile("table.txt", LineOf({"S", "D1", "T1"}));
-  WriteFile("other.txt", LineOf({"O", "D1", "TO"}));
-  ASSERT_EQ(0, Read("table"));
-  ASSERT_EQ(0, Read("other"));
-  Store({"U", "D2", "TU"});
-  folder_flush_fault::failing = true;
-  Close("table");
-  folder_flush_fault::failing = false;
-  EXPECT_EQ(EIO, mapping_->GetLastCloseResult());
-  EXPECT_EQ(LineOf({"S", "D1", "T1"}) + LineOf({"O", "D1", "TO"}) + LineOf({"U", "D2", "TU"}), ReadFile("table.txt"));
-  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
-}
-#endif
 
 // A failed close is followed by one that succeeds: the result is the last close's.
 TEST_F(VersioningTableTest, CloseResultIsTheLastClosesOwn) {

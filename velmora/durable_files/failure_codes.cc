@@ -40,9 +40,9 @@ constexpr Failure kFailures[] = {
     {EINVAL, kFromWin32 | 87, "invalid argument"},                                            // E_INVALIDARG
     {ENOSPC, kFromWin32 | 112, "no space left on the disk"},                                  // ERROR_DISK_FULL
 #ifdef EDQUOT
-    {EDQUOT, kFromWin32 | 112, "disk quota exceeded"},  // ERROR_DISK_FULL
+    {EDQUOT, kFromWin32 | 112, "disk quota exceeded"},                                        // ERROR_DISK_FULL
 #endif
-    {ENOTEMPTY, kFromWin32 | 145, "the folder is not empty"},              // ERROR_DIR_NOT_EMPTY
+    {ENOTEMPTY, kFromWin32 | 145, "the folder is not empty"},                                 // ERROR_DIR_NOT_EMPTY
     {ENAMETOOLONG, kFromWin32 | 206, "the name is too long"},              // ERROR_FILENAME_EXCED_RANGE
     {EFBIG, kFromWin32 | 223, "the file is too large"},                    // ERROR_FILE_TOO_LARGE
     {EISDIR, kFromWin32 | 267, "a folder stands at the path"},             // ERROR_DIRECTORY

@@ -141,8 +141,9 @@ int TableExchange::Acquire(const std::string& path) {
   }
 }
 
-int TableExchange::TryTake(const std::string& path, bool& taken) {
+int TableExchange::TryTake(const std::string& path, bool& taken, bool inOpenFoldersOnly) {
   taken = false;
+  if (inOpenFoldersOnly && directories_.count(LockFilePath(path)) == 0) return ENOENT;
   int failure = 0;
   DirectoryLock* lock = LockOf(path, failure);
   if (lock == nullptr) return failure;

@@ -346,7 +346,8 @@ void RemoveFilesRead(TableExchange& exchange) {
   for (const std::string& path : exchange.FilesRead()) {
     const TableSnapshot* snapshot = exchange.SnapshotOf(path);
     bool taken = false;
-    if (exchange.TryTake(path, taken) != 0) continue;  // another close is writing it: it stays
+    // Another close writing it, or a folder the close did not write in: it stays.
+    if (exchange.TryTake(path, taken, true) != 0) continue;
     durable_files::FileIdentity now;
     if (snapshot->identity.exists && durable_files::IdentityOf(path, now) == 0 && now == snapshot->identity) {
       durable_files::RemoveFile(path);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -99,8 +100,9 @@ class TableExchange {
   int Acquire(const std::string& path);
   // Takes the lock of the table file at path without waiting, unless this exchange holds it:
   // 0 with taken telling whether it was taken now (to be given back with GiveBack); else as
-  // Acquire without the wait.
-  int TryTake(const std::string& path, bool& taken);
+  // Acquire without the wait. With inOpenFoldersOnly, only in a folder whose lock file this
+  // exchange has open already (ENOENT elsewhere): no lock file is made anywhere else.
+  int TryTake(const std::string& path, bool& taken, bool inOpenFoldersOnly = false);
   void GiveBack(const std::string& path);
   // True when the lock file that holds path's lock is still the one at its name. When it is not
   // (removed or replaced meanwhile), its locks are dropped: another close may have taken the
@@ -134,7 +136,7 @@ class TableExchange {
   std::uint64_t number_;
   std::uint32_t count_ = 0;
   std::map<std::string, std::unique_ptr<DirectoryLock>> directories_;
-  std::map<std::string, TableSnapshot> reads_;
+  std::unordered_map<std::string, TableSnapshot> reads_;
   std::vector<LoggedOperation> log_;
   bool logIntact_ = true;
   int pinned_ = 0;

@@ -68,9 +68,10 @@ void WriteSingleTable(const std::string& name, const RecordTables& tables, Table
 void WritePerElementFiles(const std::string& name, const RecordTables& tables, TableExchange& exchange,
                           CloseOutcome& outcome);
 
-// After a close that put its files in place: removes each table file this exchange read that
-// is still the one it read (a file the close wrote again, or another close changed, stays), as
-// a read consumes its file, and the recovery files the exchange read.
+// After a close that put its files in place: removes each table file this exchange read in the
+// folder the close wrote in that is still the one it read (a file the close wrote again, or
+// another close changed, stays), as a read consumes its file, and the recovery files the
+// exchange read there.
 void RemoveFilesRead(TableExchange& exchange);
 
 }  // namespace versioning

@@ -105,6 +105,20 @@ std::vector<BadFileCase> Cases() {
        {{"S", "D", "T"}},
        {"t", "t/table.txt", "t/table.txt.tmp", "victim.txt"},
        {{"victim.txt", "precious\n"}, {"t/table.txt", LineOf({"S", "D", "T"})}}},
+      // The single table's own temporary name, which only a close holding the name's lock uses:
+      // a link planted there is removed, never followed.
+      {"LinkAtTheTablesOwnTemporaryName",
+       [](const std::string& root) {
+         Write(root + "/victim.txt", "precious\n");
+         std::filesystem::create_symlink(root + "/victim.txt", root + "/t/table.txt.000000000000000000000000.tmp");
+       },
+       {{"S", "D", "T"}},
+       Step::kClose,
+       "table",
+       false,
+       {{"S", "D", "T"}},
+       {"t", "t/table.txt", "victim.txt"},
+       {{"victim.txt", "precious\n"}, {"t/table.txt", LineOf({"S", "D", "T"})}}},
       {"LinkAtTheFinalName",
        [](const std::string& root) {
          Write(root + "/victim.txt", "precious\n");

@@ -23,6 +23,11 @@ namespace {
 // Lines are handed to the system in pieces of about this many bytes rather than one by one.
 constexpr std::string::size_type kWritePiece = 64 * 1024;
 
+// True when both identities are of one file (its system and number).
+bool SameFile(const durable_files::FileIdentity& first, const durable_files::FileIdentity& second) {
+  return first.exists && second.exists && first.device == second.device && first.file == second.file;
+}
+
 // What a write that found the table file, its temporary or the lock file changed under it
 // answers: the close starts again (and, after kWriteTries, answers it).
 constexpr int kStartAgain = EAGAIN;
@@ -216,9 +221,16 @@ int WriteAndRename(const std::string& tablePath, const std::string& name, const 
   if (temporary.path().empty()) return 0;
   const int finished = Finish(file, lines, true);
   if (finished != 0) return finished;
-  // What was written, to tell it from a file another close made under the same name.
+  // What was written, held open so that its number cannot be given to another file, to tell it
+  // from a file another close made under the same name.
+  durable_files::ReadableFile pinned;
   durable_files::FileIdentity written;
-  const int known = durable_files::IdentityOf(temporary.path(), written);
+  int known = pinned.Open(temporary.path());
+  if (known == 0) known = pinned.Identity(written);
+  if (known == ENOENT) {
+    temporary.Forget();
+    return kStartAgain;
+  }
   if (known != 0) return known;
   // The lock keeps other closes out, as long as its file is still the one at its name; and the
   // name must still hold the file this table was made from.
@@ -228,13 +240,18 @@ int WriteAndRename(const std::string& tablePath, const std::string& name, const 
   if (identified != 0) return identified;
   if (now != base) return kStartAgain;
   durable_files::FileIdentity temporaryNow;
-  if (!written.exists || durable_files::IdentityOf(temporary.path(), temporaryNow) != 0 || temporaryNow != written) {
+  if (durable_files::IdentityOf(temporary.path(), temporaryNow) != 0 || !SameFile(temporaryNow, written)) {
     temporary.Forget();
     return kStartAgain;
   }
   const int committed = temporary.Commit();
-  renamed = committed == 0;
-  return committed;
+  if (committed != 0) return committed;
+  // And the file now at the name is the one written (not one that another close, let in by a
+  // lock file removed meanwhile, put under the temporary name in between).
+  durable_files::FileIdentity placed;
+  if (durable_files::IdentityOf(tablePath, placed) != 0 || !SameFile(placed, written)) return kStartAgain;
+  renamed = true;
+  return 0;
 }
 
 // How often a close starts again when the table file or its temporary changed under it, which

@@ -3,9 +3,15 @@
 // every file on the disk before renaming it into place, beside plain fopen/fputs/fclose of the
 // same files with the same lines, which promises nothing after a crash. One run gives the
 // ratio of the two; the writer should stay within a small factor of the plain writes.
+//
+// Also: one exchange that reads 10^3 to 10^5 per-element files and writes them back (its cost
+// per name should not grow with the names), and a small single-table close in a folder that
+// holds 0 to 10^5 other files, beside the plain durable write of the same file (write, flush,
+// rename, folder flush): the close's cost should not depend on the other files.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -139,5 +145,116 @@ BENCHMARK_TEMPLATE(PerElementWritePlainFputs, true)
     ->Name("PerElementRewrite/PlainFputs")
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond);
+
+// One exchange of range(0) per-element files: each read by its own name, then all written back.
+void PerElementExchangeVelmora(benchmark::State& state) {
+  const ElementRecords records(static_cast<int>(state.range(0)));
+  const ElementDirectory directory;
+  ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
+  for (std::size_t i = 0; i < records.sources.size(); ++i) {
+    mapping->StoreElementInVersioningTable(records.sources[i].c_str(), records.dates[i].c_str(),
+                                           records.targets[i].c_str());
+  }
+  const ORVUnicodeString name("N");
+  {
+    const QuietStandardOutput quiet;
+    mapping->CloseVersioningTable(name, 1);
+  }
+  std::vector<ORVUnicodeString> names;
+  for (const std::string& source : records.sources) names.emplace_back(("N" + source).c_str());
+  ORVUnicodeString type("MOVR_DSP_IFC");
+  for (auto _ : state) {
+    mapping = ORVMOVRVersioningMapping::CreateInstance();
+    for (const ORVUnicodeString& element : names) {
+      if (mapping->CreateVersioningTable(element, type) != 0) {
+        state.SkipWithError("a per-element file could not be read");
+        return;
+      }
+    }
+    const QuietStandardOutput quiet;
+    mapping->CloseVersioningTable(name, 1);
+  }
+  ORVMOVRVersioningMapping::DeleteInstance();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(PerElementExchangeVelmora)
+    ->Name("PerElementExchange/Velmora")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A folder of range(0) other files (as a shared temporary folder holds), given as "ORVTemp".
+class CrowdedDirectory : public ElementDirectory {
+ public:
+  explicit CrowdedDirectory(long files) {
+    for (long i = 0; i < files; ++i) {
+      const int fd = open((path() + "/other-" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (fd >= 0) close(fd);
+    }
+    sync();
+  }
+};
+
+constexpr int kSmallTable = 10;
+
+void SmallCloseVelmora(benchmark::State& state) {
+  const ElementRecords records(kSmallTable);
+  const CrowdedDirectory directory(state.range(0));
+  ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
+  for (std::size_t i = 0; i < records.sources.size(); ++i) {
+    mapping->StoreElementInVersioningTable(records.sources[i].c_str(), records.dates[i].c_str(),
+                                           records.targets[i].c_str());
+  }
+  const ORVUnicodeString name("table");
+  for (auto _ : state) {
+    const QuietStandardOutput quiet;
+    mapping->CloseVersioningTable(name, 0);
+  }
+  ORVMOVRVersioningMapping::DeleteInstance();
+}
+
+// The same lines written as a durable file: a new file, written, flushed, renamed over the
+// table and the folder flushed; nothing else.
+void SmallClosePlainDurable(benchmark::State& state) {
+  const ElementRecords records(kSmallTable);
+  const CrowdedDirectory directory(state.range(0));
+  std::string lines;
+  for (std::size_t i = 0; i < records.sources.size(); ++i) {
+    lines += records.sources[i] + "    " + records.dates[i] + "    " + records.targets[i] + "\n";
+  }
+  const std::string temporary = directory.path() + "/table.txt.tmp";
+  const std::string table = directory.path() + "/table.txt";
+  for (auto _ : state) {
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool written =
+        fd >= 0 && write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size()) && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    const int folder = open(directory.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool renamed = written && rename(temporary.c_str(), table.c_str()) == 0 && folder >= 0 && fsync(folder) == 0;
+    if (folder >= 0) close(folder);
+    if (!renamed) {
+      state.SkipWithError("the durable write failed");
+      return;
+    }
+  }
+}
+
+BENCHMARK(SmallCloseVelmora)
+    ->Name("SmallCloseBesideOtherFiles/Velmora")
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(SmallClosePlainDurable)
+    ->Name("SmallCloseBesideOtherFiles/PlainDurable")
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -121,7 +121,6 @@ VELMORA_C_API void VELMORA_CALL velmora_versioning_delete(void);
     "MOVR_DSP_STEP" or any other text. VELMORA_S_OK when it read a table file to its end;
     VELMORA_S_FALSE when there was none yet in the table folder (a first exchange, whose close
     writes the first table); a failure otherwise: VELMORA_E_FILE_NOT_FOUND for a missing folder,
-    VELMORA_E_LOCK_VIOLATION when another exchange of the name did not end in time,
     VELMORA_E_CANT_RESOLVE_FILENAME for a link at the file's name, ... The failure's text and
     the system's error number come from velmora_last_error_message and velmora_last_errno, and
     the same text goes to the exchange report when it has a report component. After a failure

@@ -93,10 +93,9 @@ bool Export(int exchange, const char* document, const std::vector<SourceElement>
   const std::filesystem::path tableFile = directory / (std::string(document) + ".txt");
   ORVMOVRVersioningMapping* table = ORVMOVRVersioningMapping::CreateInstance();
   ORVUnicodeString exchangeType = ORVExchangeTypeIfc;
-  // Reads the previous export's table. Its file is not deleted: the library keeps it under a
-  // recovery name until CloseVersioningTable has put the new table in place, so an exchange
-  // that is killed before its close leaves the old table, which the next exchange of the
-  // document reads back from the recovery file.
+  // Reads the previous export's table. Its file stays in place until CloseVersioningTable has
+  // put the new table there, so an exchange that is killed before its close leaves the old
+  // table for the next exchange of the document.
   bool previous = std::filesystem::exists(tableFile);
   HRESULT read = table->CreateVersioningTable(document, exchangeType);
   if (previous && read != 0) {
@@ -135,8 +134,8 @@ bool Export(int exchange, const char* document, const std::vector<SourceElement>
     }
   }
 
-  // Prints the number of records and writes them back for the next export; the recovery file
-  // goes once the new table is in place.
+  // Prints the number of records and writes them back for the next export, merged with the
+  // table of any export of the document that closed meanwhile.
   table->CloseVersioningTable(document, 0);
   ORVMOVRVersioningMapping::DeleteInstance();
   std::printf("export %d: table file written:\n", exchange);

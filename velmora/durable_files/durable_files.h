@@ -11,6 +11,7 @@
 #ifndef VELMORA_DURABLE_FILES_DURABLE_FILES_H_
 #define VELMORA_DURABLE_FILES_DURABLE_FILES_H_
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,28 @@
 
 namespace velmora {
 namespace durable_files {
+
+// What tells the file at a name from any other that is put there later: its file system and
+// number, size and times of its last change. A file renamed into place over it has another
+// number while the old one is open somewhere; after that, a number the system gives again shows
+// in the times or the size. exists is false when nothing is at the name.
+struct FileIdentity {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // nanoseconds, the system's own epoch
+  std::int64_t changed = 0;
+  bool operator==(const FileIdentity& other) const {
+    return exists == other.exists && device == other.device && file == other.file && size == other.size &&
+           modified == other.modified && changed == other.changed;
+  }
+  bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+// The identity of the entry at path, a link taken as itself (never followed): 0, with exists
+// false when there is none (ENOENT); else the failure.
+int IdentityOf(const std::string& path, FileIdentity& identity);
 
 // A file open for reading.
 class ReadableFile {
@@ -28,13 +51,15 @@ class ReadableFile {
   ReadableFile& operator=(const ReadableFile&) = delete;
 
   // Opens path for reading, without blocking and without following a link at its last part.
-  // Only a regular file that has this one name is read: a link at path gives ELOOP (on Windows
-  // a reparse point that stands for another name: a symbolic link, a mount point; the others,
-  // cloud-sync placeholders, deduplicated or compressed files, are files), a file with other
-  // names too (hard links) EMLINK, a folder EISDIR, anything else that is not a regular file
-  // EINVAL. Nothing is opened on failure.
+  // Only a regular file is read: a link at path gives ELOOP (on Windows a reparse point that
+  // stands for another name: a symbolic link, a mount point; the others, cloud-sync placeholders,
+  // deduplicated or compressed files, are files), a file with other names too (hard links) EMLINK
+  // unless it is the user's own (on Windows, any file with other names), a folder EISDIR,
+  // anything else that is not a regular file EINVAL. Nothing is opened on failure.
   int Open(const std::string& path);
   bool IsOpen() const { return handle_ != kNone; }
+  // The identity of the open file (as IdentityOf gives it for its name while it is there).
+  int Identity(FileIdentity& identity) const;
   // The file's size in bytes when it was opened.
   std::uint64_t Size() const { return size_; }
   // Reads up to size bytes into buffer; got is the count read, 0 at the end of the file. A read
@@ -105,6 +130,10 @@ std::uint64_t UnpredictableNumber();
 // at a time, whether the other is open in this process or in another. The system drops the locks
 // of a process that ends, however it ends, so no lock outlives its owner. The file's bytes are
 // never read nor written; offsets run from 0 to kLargestOffset.
+//
+// A lock file is shared by every user who may write its folder: it is made readable and writable
+// by the users the folder lets write (group, others) whatever the umask, and an existing one is
+// opened without creating, which a sticky folder allows for another user's file.
 class LockFile {
  public:
   static constexpr std::uint64_t kLargestOffset = (std::uint64_t{1} << 62) - 1;
@@ -124,7 +153,16 @@ class LockFile {
   // another open lock file holds it; else the failure. The caller never takes a lock that it
   // holds already (systems differ in what that does).
   int TryLock(std::uint64_t offset);
+  // Takes the lock of the byte at offset, waiting up to wait while another holds it: 0; EBUSY
+  // when the wait ran out; else the failure. The wait is the system's own queue of waiters
+  // (on POSIX a thread blocked in the system for it while the caller waits at most wait).
+  int Lock(std::uint64_t offset, std::chrono::milliseconds wait);
+  // True when the file open here is still the one at path (a lock file removed or replaced
+  // meanwhile is not: its locks exclude nobody who opens the path now).
+  bool IsAt(const std::string& path) const;
   void Unlock(std::uint64_t offset);
+  // Drops every lock held, then closes the file: a process forked meanwhile, which shares the
+  // open file, holds none of them.
   void Close();
 
  private:

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The durable file operations on POSIX systems.
+// The durable file operations on POSIX systems, every system call through the layer's table
+// (internal/system_calls.h) but the folder listing's.
 #if !defined(_WIN32)
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,11 +8,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "velmora/durable_files/durable_files.h"
+#include "velmora/durable_files/internal/system_calls.h"
 
 namespace velmora {
 namespace durable_files {
@@ -22,14 +27,14 @@ int Failure() { return errno != 0 ? errno : EIO; }
 
 // Gives fd up after a failure, keeping the failure's errno value.
 int GiveUp(int fd, int error) {
-  close(fd);
+  Calls().close(fd);
   return error;
 }
 
 // Clears O_NONBLOCK, which only served the open: reads of a regular file then wait as usual.
 int Blocking(int fd) {
-  const int flags = fcntl(fd, F_GETFL);
-  return flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : Failure();
+  const int flags = Calls().fcntlValue(fd, F_GETFL, 0);
+  return flags >= 0 && Calls().fcntlValue(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : Failure();
 }
 
 // The type check of an open file: 0 for a regular file, else why it is refused.
@@ -49,21 +54,54 @@ bool SameFolder(const std::string& first, const std::string& second) {
 
 int FdOf(std::intptr_t handle) { return static_cast<int>(handle); }
 
+std::int64_t Nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+void IdentityFrom(const struct stat& status, FileIdentity& identity) {
+  identity.exists = true;
+  identity.device = static_cast<std::uint64_t>(status.st_dev);
+  identity.file = static_cast<std::uint64_t>(status.st_ino);
+  identity.size = static_cast<std::uint64_t>(status.st_size);
+  identity.modified = Nanoseconds(status.st_mtim);
+  identity.changed = Nanoseconds(status.st_ctim);
+}
+
 }  // namespace
+
+int IdentityOf(const std::string& path, FileIdentity& identity) {
+  identity = FileIdentity();
+  struct stat status;
+  if (Calls().lstat(path.c_str(), &status) == 0) {
+    IdentityFrom(status, identity);
+    return 0;
+  }
+  return errno == ENOENT ? 0 : Failure();
+}
+
+int ReadableFile::Identity(FileIdentity& identity) const {
+  identity = FileIdentity();
+  if (!IsOpen()) return EBADF;
+  struct stat status;
+  if (Calls().fstat(FdOf(handle_), &status) != 0) return Failure();
+  IdentityFrom(status, identity);
+  return 0;
+}
 
 int ReadableFile::Open(const std::string& path) {
   Close();
   // Non-blocking, so that a FIFO without a writer answers at once; the type is then read from
   // the open file itself, so nothing can be swapped in between.
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = Calls().open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
   if (fd < 0) return Failure();
   struct stat status;
-  if (fstat(fd, &status) != 0) return GiveUp(fd, Failure());
+  if (Calls().fstat(fd, &status) != 0) return GiveUp(fd, Failure());
   const int refused = RegularFileCheck(status);
   if (refused != 0) return GiveUp(fd, refused);
-  // A second name was made by someone who could not necessarily read the file: its bytes are
-  // not copied in under this name.
-  if (status.st_nlink > 1) return GiveUp(fd, EMLINK);
+  // A second name of another user's file was made by someone who could not necessarily read
+  // it: its bytes are not copied in under this name. The user's own file (a backup made with
+  // hard links) is read as any other.
+  if (status.st_nlink > 1 && status.st_uid != geteuid()) return GiveUp(fd, EMLINK);
   const int blocking = Blocking(fd);
   if (blocking != 0) return GiveUp(fd, blocking);
   handle_ = fd;
@@ -75,7 +113,7 @@ int ReadableFile::Read(char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   if (!IsOpen()) return EBADF;
   for (;;) {
-    const ssize_t count = read(FdOf(handle_), buffer, size);
+    const ssize_t count = Calls().read(FdOf(handle_), buffer, size);
     if (count >= 0) {
       got = static_cast<std::size_t>(count);
       return 0;
@@ -86,13 +124,13 @@ int ReadableFile::Read(char* buffer, std::size_t size, std::size_t& got) {
 
 void ReadableFile::Close() {
   if (!IsOpen()) return;
-  close(FdOf(handle_));
+  Calls().close(FdOf(handle_));
   handle_ = kNone;
 }
 
 int NewFile::Create(const std::string& path) {
   Close();
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd = Calls().open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return Failure();
   handle_ = fd;
   return 0;
@@ -101,7 +139,7 @@ int NewFile::Create(const std::string& path) {
 int NewFile::Write(const char* data, std::size_t size) {
   if (!IsOpen()) return EBADF;
   while (size > 0) {
-    const ssize_t count = write(FdOf(handle_), data, size);
+    const ssize_t count = Calls().write(FdOf(handle_), data, size);
     if (count < 0) {
       if (errno == EINTR) continue;
       return Failure();
@@ -114,21 +152,21 @@ int NewFile::Write(const char* data, std::size_t size) {
 
 int NewFile::Sync() {
   if (!IsOpen()) return EBADF;
-  return fsync(FdOf(handle_)) == 0 ? 0 : Failure();
+  return Calls().fsync(FdOf(handle_)) == 0 ? 0 : Failure();
 }
 
 int NewFile::Close() {
   if (!IsOpen()) return 0;
-  const int closed = close(FdOf(handle_)) == 0 ? 0 : Failure();
+  const int closed = Calls().close(FdOf(handle_)) == 0 ? 0 : Failure();
   handle_ = kNone;
   return closed;
 }
 
 int RenameReplacing(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : Failure();
+  return Calls().rename(from.c_str(), to.c_str()) == 0 ? 0 : Failure();
 }
 
-int RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : Failure(); }
+int RemoveFile(const std::string& path) { return Calls().unlink(path.c_str()) == 0 ? 0 : Failure(); }
 
 int SyncFiles(const std::vector<std::string>& paths) {
   int result = 0;
@@ -142,32 +180,32 @@ int SyncFiles(const std::vector<std::string>& paths) {
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (i > 0 && SameFolder(paths[i - 1], paths[i])) continue;
     struct stat status;
-    if (stat(paths[i].c_str(), &status) != 0) return Failure();
+    if (Calls().stat(paths[i].c_str(), &status) != 0) return Failure();
     bool seen = false;
     for (int j = 0; j < remembered && j < kRemembered; ++j) seen = seen || flushed[j] == status.st_dev;
     if (seen) continue;
-    const int fd = open(paths[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = Calls().open(paths[i].c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0) return Failure();
-    if (syncfs(fd) != 0 && result == 0) result = Failure();
-    close(fd);
+    if (Calls().syncfs(fd) != 0 && result == 0) result = Failure();
+    Calls().close(fd);
     flushed[remembered++ % kRemembered] = status.st_dev;
   }
 #else
   for (const std::string& path : paths) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = Calls().open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
     if (fd < 0) return Failure();
-    if (fsync(fd) != 0 && result == 0) result = Failure();
-    close(fd);
+    if (Calls().fsync(fd) != 0 && result == 0) result = Failure();
+    Calls().close(fd);
   }
 #endif
   return result;
 }
 
 int SyncFolder(const std::string& folder) {
-  const int fd = open(FolderText(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = Calls().open(FolderText(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return Failure();
-  const int result = fsync(fd) == 0 ? 0 : Failure();
-  close(fd);
+  const int result = Calls().fsync(fd) == 0 ? 0 : Failure();
+  Calls().close(fd);
   return result;
 }
 
@@ -185,12 +223,49 @@ int ListFolder(const std::string& folder, std::vector<std::string>& names) {
   }
 }
 
+namespace {
+
+// The mode of a new lock file in folder: readable by all, writable by the owner and by the group
+// and others when the folder lets them write, so that each user who may write a table there can
+// take its locks.
+mode_t SharedMode(const std::string& lockPath) {
+  const std::size_t end = lockPath.rfind('/');
+  const std::string folder = end == std::string::npos ? "." : end == 0 ? "/" : lockPath.substr(0, end);
+  struct stat status;
+  mode_t mode = 0644;
+  if (Calls().stat(folder.c_str(), &status) == 0) mode |= status.st_mode & (S_IWGRP | S_IWOTH);
+  return mode;
+}
+
+// Opens the lock file at path for locking, never following a link: an existing one without
+// O_CREAT (which fs.protected_regular refuses for another user's file in a sticky folder), a
+// new one exclusively, then given its shared mode (fchmod is not narrowed by the umask).
+int OpenLockFile(const std::string& path) {
+  constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  for (int tries = 0; tries < 4; ++tries) {
+    int fd = Calls().open(path.c_str(), kFlags, 0);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    fd = Calls().open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    if (fd >= 0) {
+      // A mode that cannot be set leaves a lock file only its owner can lock: still sound.
+      if (Calls().fchmod(fd, SharedMode(path)) != 0) errno = 0;
+      return fd;
+    }
+    if (errno != EEXIST) return fd;
+    // Made by another meanwhile: opened as an existing one.
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
 int LockFile::Open(const std::string& path) {
   Close();
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int fd = OpenLockFile(path);
   if (fd < 0) return Failure();
   struct stat status;
-  if (fstat(fd, &status) != 0) return GiveUp(fd, Failure());
+  if (Calls().fstat(fd, &status) != 0) return GiveUp(fd, Failure());
   const int refused = RegularFileCheck(status);
   if (refused != 0) return GiveUp(fd, refused);
   handle_ = fd;
@@ -204,22 +279,62 @@ namespace {
 // process runs one exchange at a time anyway.
 #if defined(F_OFD_SETLK)
 constexpr int kSetLock = F_OFD_SETLK;
+constexpr int kSetLockWaiting = F_OFD_SETLKW;
 #else
 constexpr int kSetLock = F_SETLK;
+constexpr int kSetLockWaiting = F_SETLKW;
 #endif
 
-int SetLock(int fd, short type, std::uint64_t offset) {
+struct flock LockOf(short type, std::uint64_t offset, off_t length) {
   struct flock lock;
   std::memset(&lock, 0, sizeof(lock));
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = static_cast<off_t>(offset);
-  lock.l_len = 1;
+  lock.l_len = length;
+  return lock;
+}
+
+int SetLock(int fd, short type, std::uint64_t offset, off_t length = 1) {
+  struct flock lock = LockOf(type, offset, length);
   for (;;) {
-    if (fcntl(fd, kSetLock, &lock) == 0) return 0;
+    if (Calls().fcntlLock(fd, kSetLock, &lock) == 0) return 0;
     if (errno == EINTR) continue;
     return errno == EAGAIN || errno == EACCES ? EBUSY : Failure();
   }
+}
+
+// One wait for a lock in the system's queue, shared by the caller and the thread that waits.
+struct LockWait {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  bool abandoned = false;
+  int result = 0;
+};
+
+// Blocks in the system until the lock of offset is taken on fd (a duplicate of the caller's
+// descriptor, so the lock belongs to the caller's open file), then hands it over; when the
+// caller gave up meanwhile, the lock is dropped at once.
+void WaitInSystem(int fd, std::uint64_t offset, const std::shared_ptr<LockWait>& wait) {
+  struct flock lock = LockOf(F_WRLCK, offset, 1);
+  int result = 0;
+  while (Calls().fcntlLock(fd, kSetLockWaiting, &lock) != 0) {
+    if (errno == EINTR) continue;
+    result = Failure();
+    break;
+  }
+  bool abandoned = false;
+  {
+    std::lock_guard<std::mutex> guard(wait->mutex);
+    wait->finished = true;
+    wait->result = result;
+    abandoned = wait->abandoned;
+  }
+  wait->done.notify_all();
+  // Unlocked before the descriptor goes, so that no process forked meanwhile keeps it.
+  if (abandoned && result == 0) SetLock(fd, F_UNLCK, offset);
+  Calls().close(fd);
 }
 
 }  // namespace
@@ -230,13 +345,47 @@ int LockFile::TryLock(std::uint64_t offset) {
   return SetLock(FdOf(handle_), F_WRLCK, offset);
 }
 
+int LockFile::Lock(std::uint64_t offset, std::chrono::milliseconds wait) {
+  const int tried = TryLock(offset);
+  if (tried != EBUSY || wait.count() <= 0) return tried;
+  // The system queues blocked waiters and wakes them as the holder lets go, where polling would
+  // let a holder that takes the lock again at once win every time. Blocking has no time limit,
+  // so the blocked call runs on a thread of its own, started only for this wait, and the caller
+  // waits for it at most wait; no signal is sent nor handled.
+  const int fd = Calls().fcntlValue(FdOf(handle_), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return Failure();
+  auto shared = std::make_shared<LockWait>();
+  try {
+    std::thread(WaitInSystem, fd, offset, shared).detach();
+  } catch (...) {
+    Calls().close(fd);
+    return EAGAIN;  // no thread could be started
+  }
+  std::unique_lock<std::mutex> guard(shared->mutex);
+  if (shared->done.wait_for(guard, wait, [&] { return shared->finished; })) return shared->result;
+  // Given up: the lock, when it comes, is the thread's to drop. The caller closes this file after
+  // a refused lock, so no later lock of it can be mistaken for the one that comes.
+  shared->abandoned = true;
+  return EBUSY;
+}
+
+bool LockFile::IsAt(const std::string& path) const {
+  if (!IsOpen()) return false;
+  struct stat open;
+  struct stat named;
+  return Calls().fstat(FdOf(handle_), &open) == 0 && Calls().lstat(path.c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 void LockFile::Unlock(std::uint64_t offset) {
   if (IsOpen() && offset <= kLargestOffset) SetLock(FdOf(handle_), F_UNLCK, offset);
 }
 
 void LockFile::Close() {
   if (!IsOpen()) return;
-  close(FdOf(handle_));
+  // Every lock of the open file, whoever else shares it (a child forked without exec).
+  SetLock(FdOf(handle_), F_UNLCK, 0, 0);
+  Calls().close(FdOf(handle_));
   handle_ = kNone;
 }
 

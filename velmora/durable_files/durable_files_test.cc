@@ -18,10 +18,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "velmora/testing/scratch_testing.h"
@@ -80,29 +82,68 @@ TEST_F(DurableFilesTest, ReadsARegularFileWholeAndTellsItsSize) {
 }
 
 #if !defined(_WIN32)
-// Each planted entry is refused with its own result and left as it is.
+// Each planted entry is refused with its own result and left as it is; a second name of the
+// user's own file (a backup made with hard links) is read as any file.
 TEST_F(DurableFilesTest, ReadRefusesWhatIsNotAPlainFileOfOneName) {
   Write("outside.txt", "secret\n");
+  Write("own.txt", "mine\n");
   struct Case {
     const char* name;
     void (*plant)(const std::string& directory);
     int expected;
+    const char* bytes;
   };
-  const Case cases[] = {
-      {"missing", [](const std::string&) {}, ENOENT},
-      {"link", [](const std::string& d) { std::filesystem::create_symlink(d + "/outside.txt", d + "/link"); }, ELOOP},
-      {"hardlink", [](const std::string& d) { std::filesystem::create_hard_link(d + "/outside.txt", d + "/hardlink"); },
-       EMLINK},
-      {"folder", [](const std::string& d) { std::filesystem::create_directory(d + "/folder"); }, EISDIR},
-      {"fifo", [](const std::string& d) { mkfifo((d + "/fifo").c_str(), 0600); }, EINVAL},
+  std::vector<Case> cases = {
+      {"missing", [](const std::string&) {}, ENOENT, ""},
+      {"link", [](const std::string& d) { std::filesystem::create_symlink(d + "/outside.txt", d + "/link"); }, ELOOP,
+       ""},
+      {"ownhardlink",
+       [](const std::string& d) { std::filesystem::create_hard_link(d + "/own.txt", d + "/ownhardlink"); }, 0,
+       "mine\n"},
+      {"folder", [](const std::string& d) { std::filesystem::create_directory(d + "/folder"); }, EISDIR, ""},
+      {"fifo", [](const std::string& d) { mkfifo((d + "/fifo").c_str(), 0600); }, EINVAL, ""},
   };
+  // Another user's file, which only root can make here.
+  if (geteuid() == 0) {
+    cases.push_back({"hardlink",
+                     [](const std::string& d) {
+                       if (chown((d + "/outside.txt").c_str(), 65534, 65534) == 0) {
+                         std::filesystem::create_hard_link(d + "/outside.txt", d + "/hardlink");
+                       }
+                     },
+                     EMLINK, ""});
+  }
   for (const Case& c : cases) {
     c.plant(directory_);
     std::string bytes;
     EXPECT_EQ(c.expected, ReadAll(c.name, bytes)) << c.name;
-    EXPECT_EQ("", bytes) << c.name;
+    EXPECT_EQ(c.bytes, bytes) << c.name;
   }
   EXPECT_EQ("secret\n", Contents("outside.txt"));
+}
+
+// A file's identity tells a file renamed over it from the one read, and a missing entry from
+// any file.
+TEST_F(DurableFilesTest, IdentityTellsAFileRenamedInPlaceFromTheOneRead) {
+  using velmora::durable_files::FileIdentity;
+  using velmora::durable_files::IdentityOf;
+  FileIdentity none;
+  ASSERT_EQ(0, IdentityOf(PathOf("t.txt"), none));
+  EXPECT_FALSE(none.exists);
+  Write("t.txt", "old\n");
+  ReadableFile file;
+  ASSERT_EQ(0, file.Open(PathOf("t.txt")));
+  FileIdentity read;
+  FileIdentity named;
+  ASSERT_EQ(0, file.Identity(read));
+  ASSERT_EQ(0, IdentityOf(PathOf("t.txt"), named));
+  EXPECT_TRUE(read.exists);
+  EXPECT_EQ(read, named);
+  Write("u.txt", "old\n");
+  ASSERT_EQ(0, RenameReplacing(PathOf("u.txt"), PathOf("t.txt")));
+  ASSERT_EQ(0, IdentityOf(PathOf("t.txt"), named));
+  EXPECT_NE(read, named);
+  EXPECT_NE(none, named);
 }
 
 TEST_F(DurableFilesTest, CreateIsExclusiveAndNeverFollowsALink) {
@@ -202,6 +243,126 @@ TEST_F(DurableFilesTest, LockOfAProcessIsDroppedWhenItIsKilled) {
   EXPECT_EQ(0, lock.TryLock(1u << 20));
   close(ready[0]);
   close(ready[1]);
+}
+
+// A process forked while a lock is held shares the open lock file: closing it in the parent
+// still drops the lock for everybody.
+TEST_F(DurableFilesTest, ForkedChildHoldsNoLockAfterTheParentClosesIt) {
+  LockFile lock;
+  ASSERT_EQ(0, lock.Open(PathOf("l.lock")));
+  ASSERT_EQ(0, lock.TryLock(7));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pause();
+    _exit(0);
+  }
+  lock.Close();
+  LockFile other;
+  ASSERT_EQ(0, other.Open(PathOf("l.lock")));
+  EXPECT_EQ(0, other.TryLock(7));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+// A waiting lock is given as soon as the holder lets go, and a wait that runs out answers EBUSY
+// after its bound; the lock that comes after the wait gave up is not kept by anybody.
+TEST_F(DurableFilesTest, WaitingLockComesWhenTheHolderLetsGoOrGivesUpAtItsBound) {
+  using Clock = std::chrono::steady_clock;
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(0, pipe(ready));
+  ASSERT_EQ(0, pipe(release));
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    LockFile lock;
+    const char taken = lock.Open(PathOf("l.lock")) == 0 && lock.TryLock(9) == 0 ? 'y' : 'n';
+    if (write(ready[1], &taken, 1) != 1) _exit(1);
+    char go = 0;
+    while (read(release[0], &go, 1) == 1) {
+      lock.Unlock(9);
+      if (go == 'q') break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      while (lock.TryLock(9) != 0) {
+      }
+      if (write(ready[1], &taken, 1) != 1) _exit(1);
+    }
+    _exit(0);
+  }
+  char taken = 0;
+  ASSERT_EQ(1, read(ready[0], &taken, 1));
+  ASSERT_EQ('y', taken);
+  {
+    LockFile waiter;
+    ASSERT_EQ(0, waiter.Open(PathOf("l.lock")));
+    const auto started = Clock::now();
+    EXPECT_EQ(EBUSY, waiter.Lock(9, std::chrono::milliseconds(300)));
+    EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(290));
+  }
+  // The holder lets go and takes the lock again 1 ms later: the waiter in the system's queue
+  // gets it in between.
+  LockFile waiter;
+  ASSERT_EQ(0, waiter.Open(PathOf("l.lock")));
+  std::thread letGo([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const char go = 'g';
+    EXPECT_EQ(1, write(release[1], &go, 1));
+  });
+  const auto started = Clock::now();
+  EXPECT_EQ(0, waiter.Lock(9, std::chrono::seconds(5)));
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
+  letGo.join();
+  waiter.Close();
+  ASSERT_EQ(1, read(ready[0], &taken, 1));  // the holder has it again once the waiter let go
+  const char quit = 'q';
+  ASSERT_EQ(1, write(release[1], &quit, 1));
+  waitpid(holder, nullptr, 0);
+  LockFile after;
+  ASSERT_EQ(0, after.Open(PathOf("l.lock")));
+  EXPECT_EQ(0, after.TryLock(9));
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
+// A lock file removed or replaced after it was opened is no longer the one at its name.
+TEST_F(DurableFilesTest, LockFileKnowsWhetherItIsStillAtItsName) {
+  LockFile lock;
+  ASSERT_EQ(0, lock.Open(PathOf("l.lock")));
+  EXPECT_TRUE(lock.IsAt(PathOf("l.lock")));
+  ASSERT_EQ(0, RemoveFile(PathOf("l.lock")));
+  EXPECT_FALSE(lock.IsAt(PathOf("l.lock")));
+  LockFile again;
+  ASSERT_EQ(0, again.Open(PathOf("l.lock")));
+  EXPECT_FALSE(lock.IsAt(PathOf("l.lock")));
+  EXPECT_TRUE(again.IsAt(PathOf("l.lock")));
+}
+
+// A new lock file is writable by every user who may write its folder, whatever the umask, so
+// that each of them can take its locks; an existing one keeps its mode.
+TEST_F(DurableFilesTest, NewLockFileIsWritableByTheUsersWhoMayWriteItsFolder) {
+  const mode_t umaskBefore = umask(022);
+  const struct {
+    const char* name;
+    mode_t folder;
+    mode_t lockFile;
+  } cases[] = {{"private", 0700, 0644}, {"shared-read", 0755, 0644}, {"group", 02775, 0664}, {"sticky", 01777, 0666}};
+  for (const auto& c : cases) {
+    const std::string folder = PathOf(c.name);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    ASSERT_EQ(0, chmod(folder.c_str(), c.folder));
+    LockFile lock;
+    ASSERT_EQ(0, lock.Open(folder + "/velmora.lock"));
+    struct stat status;
+    ASSERT_EQ(0, stat((folder + "/velmora.lock").c_str(), &status));
+    EXPECT_EQ(c.lockFile, status.st_mode & 07777) << c.name;
+  }
+  ASSERT_EQ(0, chmod(PathOf("sticky/velmora.lock").c_str(), 0600));
+  LockFile existing;
+  ASSERT_EQ(0, existing.Open(PathOf("sticky/velmora.lock")));
+  struct stat status;
+  ASSERT_EQ(0, stat(PathOf("sticky/velmora.lock").c_str(), &status));
+  EXPECT_EQ(0600u, status.st_mode & 07777);
+  umask(umaskBefore);
 }
 
 TEST_F(DurableFilesTest, LockFileIsNeverOpenedThroughALink) {

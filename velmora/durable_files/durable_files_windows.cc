@@ -512,6 +512,68 @@ void LockFile::Close() {
   handle_ = kNone;
 }
 
+// ---- File identities and waiting locks, for exchanges that read without a lock. ----
+
+namespace {
+
+std::int64_t TimeOf(const FILETIME& time) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) * 100;
+}
+
+int IdentityOfHandle(HANDLE file, FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(file, &information)) return LastFailure();
+  identity.exists = true;
+  identity.device = information.dwVolumeSerialNumber;
+  identity.file = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+  identity.size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+  identity.modified = TimeOf(information.ftLastWriteTime);
+  identity.changed = TimeOf(information.ftCreationTime);
+  return 0;
+}
+
+}  // namespace
+
+int IdentityOf(const std::string& path, FileIdentity& identity) {
+  identity = FileIdentity();
+  std::wstring wide;
+  const int refused = SystemPath(path, wide);
+  if (refused != 0) return refused;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  const int opened = Retrying([&] {
+    file = OpenExisting(wide, FILE_READ_ATTRIBUTES, FILE_FLAG_BACKUP_SEMANTICS);
+    return file != INVALID_HANDLE_VALUE;
+  });
+  if (opened == ENOENT) return 0;
+  if (opened != 0) return opened;
+  const int result = IdentityOfHandle(file, identity);
+  CloseHandle(file);
+  return result;
+}
+
+int ReadableFile::Identity(FileIdentity& identity) const {
+  identity = FileIdentity();
+  if (!IsOpen()) return EBADF;
+  return IdentityOfHandle(HandleOf(handle_), identity);
+}
+
+int LockFile::Lock(std::uint64_t offset, std::chrono::milliseconds wait) {
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait.count());
+  for (DWORD pause = 1;; pause = pause < 32 ? pause * 2 : pause) {
+    const int tried = TryLock(offset);
+    if (tried != EBUSY || GetTickCount64() >= deadline) return tried;
+    Sleep(pause);
+  }
+}
+
+bool LockFile::IsAt(const std::string& path) const {
+  if (!IsOpen()) return false;
+  FileIdentity open;
+  FileIdentity named;
+  return IdentityOfHandle(HandleOf(handle_), open) == 0 && IdentityOf(path, named) == 0 && named.exists &&
+         open.device == named.device && open.file == named.file;
+}
+
 }  // namespace durable_files
 }  // namespace velmora
 #endif  // _WIN32

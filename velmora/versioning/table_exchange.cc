@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// The locks, reads and temporary files of one exchange of versioning tables.
+// The reads, operations, locks and temporary files of one exchange of versioning tables.
 #include "velmora/versioning/internal/table_exchange.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <thread>
 
+#include "velmora/versioning/internal/table_operations.h"
+#include "velmora/versioning/records/record_tables.h"
 #include "velmora/versioning/records/table_paths.h"
 
 namespace velmora {
@@ -13,12 +13,98 @@ namespace versioning {
 
 namespace {
 
-// The longest pause between two tries of a lock that another exchange holds.
-constexpr std::chrono::milliseconds kLongestPause{50};
+// Reads whose file stays open until the close; beyond them only the identity is kept.
+#if defined(_WIN32)
+// An open file on Windows may keep a close from renaming a new one over it.
+constexpr int kPinnedReads = 0;
+#else
+constexpr int kPinnedReads = 8;
+#endif
+
+std::uint64_t NonZeroNumber() {
+  for (;;) {
+    const std::uint64_t number = durable_files::UnpredictableNumber();
+    if (number != 0) return number;
+  }
+}
 
 }  // namespace
 
-TableExchange::TableExchange() : number_(durable_files::UnpredictableNumber()) {}
+TableExchange::TableExchange() : number_(NonZeroNumber()) {}
+
+TableExchange::~TableExchange() = default;
+
+TableSnapshot& TableExchange::NoteRead(const std::string& path) {
+  TableSnapshot& snapshot = reads_[path];
+  snapshot = TableSnapshot();
+  snapshot.failure = ENOMEM;
+  return snapshot;
+}
+
+const TableSnapshot* TableExchange::SnapshotOf(const std::string& path) const {
+  const auto found = reads_.find(path);
+  return found != reads_.end() ? &found->second : nullptr;
+}
+
+int TableExchange::ReadFailure(const std::string& path) const {
+  const TableSnapshot* snapshot = SnapshotOf(path);
+  return snapshot != nullptr ? snapshot->failure : 0;
+}
+
+bool TableExchange::MayPin() {
+  if (pinned_ >= kPinnedReads) return false;
+  ++pinned_;
+  return true;
+}
+
+std::vector<std::string> TableExchange::FilesRead() const {
+  std::vector<std::string> paths;
+  for (const auto& read : reads_) {
+    if (read.second.failure == 0 && (read.second.identity.exists || read.second.fromRecovery)) {
+      paths.push_back(read.first);
+    }
+  }
+  return paths;
+}
+
+void TableExchange::Log(LoggedOperation::Kind kind, std::string_view first, std::string_view second,
+                        std::string_view third) noexcept {
+  if (!logIntact_) return;
+  try {
+    log_.push_back(LoggedOperation{kind, std::string(first), std::string(second), std::string(third)});
+  } catch (...) {
+    logIntact_ = false;
+  }
+}
+
+int TableExchange::Replay(RecordTables& tables,
+                          const std::function<int(const std::string&, RecordTables&)>& read) const {
+  if (!logIntact_) return ENOMEM;
+  for (const LoggedOperation& operation : log_) {
+    switch (operation.kind) {
+      case LoggedOperation::Kind::kStore:
+        StoreRecord(tables, operation.first, operation.second, operation.third);
+        break;
+      case LoggedOperation::Kind::kReplace: {
+        bool changed = false;
+        ReplaceRecord(tables, operation.first, operation.second, operation.third, changed);
+        break;
+      }
+      case LoggedOperation::Kind::kRemove:
+        RemoveRecords(tables, operation.first, operation.second);
+        break;
+      case LoggedOperation::Kind::kRemoveSource:
+        RemoveBySource(tables, operation.first);
+        break;
+      case LoggedOperation::Kind::kRead: {
+        const int failure = read(operation.first, tables);
+        if (failure != 0) return failure;
+        break;
+      }
+    }
+  }
+  return 0;
+}
 
 TableExchange::DirectoryLock* TableExchange::LockOf(const std::string& path, int& failure) {
   const std::string lockPath = LockFilePath(path);
@@ -27,33 +113,45 @@ TableExchange::DirectoryLock* TableExchange::LockOf(const std::string& path, int
   if (found != directories_.end()) return found->second.get();
   auto lock = std::make_unique<DirectoryLock>();
   failure = lock->file.Open(lockPath);
-  // The exchange's own byte: nobody else has the number, so only a failure of the system
-  // refuses it.
-  if (failure == 0) failure = lock->file.TryLock(ExchangeLockOffset(number_));
   if (failure != 0) return nullptr;
   return directories_.emplace(lockPath, std::move(lock)).first->second.get();
 }
 
 int TableExchange::Acquire(const std::string& path) {
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-  std::chrono::milliseconds pause{1};
+  const std::string lockPath = LockFilePath(path);
+  const std::uint64_t offset = NameLockOffset(path);
   for (;;) {
-    bool taken = false;
-    const int result = TryTake(path, taken);
-    if (result != EBUSY || std::chrono::steady_clock::now() >= deadline) return result;
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, kLongestPause);
+    int failure = 0;
+    DirectoryLock* lock = LockOf(path, failure);
+    if (lock == nullptr) return failure;
+    if (lock->held.count(offset) != 0) return 0;
+    // Room made first: once taken, the lock is recorded without anything left to fail.
+    lock->held.reserve(lock->held.size() + 1);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const int locked = lock->file.Lock(offset, left.count() > 0 ? left : std::chrono::milliseconds(0));
+    if (locked == 0 && lock->file.IsAt(lockPath)) {
+      lock->held.insert(offset);
+      return 0;
+    }
+    // Refused, or the lock file was removed or replaced while it was being locked (its locks
+    // exclude nobody who opens the name now): closed, with every lock of it dropped, so that a
+    // lock given later to a wait that ran out is never taken for one of this exchange's.
+    directories_.erase(lockPath);
+    if (locked != 0) return locked;
+    if (std::chrono::steady_clock::now() >= deadline) return EBUSY;
   }
 }
 
-int TableExchange::TryTake(const std::string& path, bool& taken) {
+int TableExchange::TryTake(const std::string& path, bool& taken, bool inOpenFoldersOnly) {
   taken = false;
+  if (inOpenFoldersOnly && directories_.count(LockFilePath(path)) == 0) return ENOENT;
   int failure = 0;
   DirectoryLock* lock = LockOf(path, failure);
   if (lock == nullptr) return failure;
   const std::uint64_t offset = NameLockOffset(path);
   if (lock->held.count(offset) != 0) return 0;
-  // Room made first: once taken, the lock is recorded without anything left to fail.
   lock->held.reserve(lock->held.size() + 1);
   const int locked = lock->file.TryLock(offset);
   if (locked != 0) return locked;
@@ -70,36 +168,23 @@ void TableExchange::GiveBack(const std::string& path) {
   if (lock.held.erase(offset) != 0) lock.file.Unlock(offset);
 }
 
-int TableExchange::ReadFailure(const std::string& path) const {
-  const auto found = reads_.find(path);
-  return found != reads_.end() ? found->second : 0;
-}
-
-std::vector<std::string> TableExchange::PathsRead() const {
-  std::vector<std::string> paths;
-  for (const auto& read : reads_) {
-    if (read.second == 0) paths.push_back(read.first);
-  }
-  return paths;
+bool TableExchange::StillLocked(const std::string& path) {
+  const std::string lockPath = LockFilePath(path);
+  auto found = directories_.find(lockPath);
+  if (found == directories_.end()) return false;
+  if (found->second->file.IsAt(lockPath)) return true;
+  directories_.erase(found);
+  return false;
 }
 
 void TableExchange::RemoveDeadTemporaries(const std::string& path, const std::string& tableName) {
-  int failure = 0;
-  DirectoryLock* lock = LockOf(path, failure);
-  if (lock == nullptr) return;
   const std::string directory = DirectoryOf(path);
   std::vector<std::string> entries;
   if (durable_files::ListFolder(directory, entries) != 0) return;
+  const std::string tableFileName = FileNameOf(path);
   const std::string shortBase = TemporaryShortBase(tableName);
   for (const std::string& entry : entries) {
-    std::uint64_t exchange = 0;
-    if (!IsTemporaryOf(entry, tableName, shortBase, exchange)) continue;
-    // The byte of a living exchange is held; one that can be taken belongs to an exchange that
-    // died, and its files are debris.
-    const std::uint64_t offset = ExchangeLockOffset(exchange);
-    if (offset == ExchangeLockOffset(number_) || lock->file.TryLock(offset) != 0) continue;
-    durable_files::RemoveFile(directory + entry);
-    lock->file.Unlock(offset);
+    if (IsTemporaryOf(entry, tableFileName, shortBase)) durable_files::RemoveFile(directory + entry);
   }
 }
 

@@ -2,6 +2,7 @@
 // Reading the versioning table file at the start of an exchange.
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,10 +19,10 @@ namespace versioning {
 
 namespace {
 
-// Opens the table file at path or, when there is none, its recovery file: what an exchange that
-// died left, since this exchange holds the name's lock. 0 with the file open and recovery
-// telling which one it is; ENOENT when there is neither; else the failure of the first open
-// that found something it could not read (a link, a folder, ...).
+// Opens the table file at path or, when there is none, the recovery file that an exchange of an
+// older version which died left. 0 with the file open and recovery telling which one it is;
+// ENOENT when there is neither; else the failure of the first open that found something it
+// could not read (a link, a folder, ...).
 int OpenTableOrRecovery(const std::string& path, durable_files::ReadableFile& file, bool& recovery) {
   recovery = false;
   const int opened = file.Open(path);
@@ -49,14 +50,6 @@ int EstimatedRecords(std::uint64_t fileBytes, std::size_t lines, std::size_t byt
   return static_cast<int>(estimate < kLargestEstimate ? estimate : kLargestEstimate);
 }
 
-// Moves the table file at path to its recovery name, replacing an older recovery file.
-void MoveToRecovery(const std::string& path) {
-  const BesideNames names = RecoveryNames(path);
-  if (durable_files::RenameReplacing(path, names.longForm) == ENAMETOOLONG) {
-    durable_files::RenameReplacing(path, names.shortForm);
-  }
-}
-
 // Reads every line of file into tables; 0 at the end of the file, else the read's failure.
 int ReadLines(durable_files::ReadableFile& file, RecordTables* tables) {
   FileLineReader reader(file);
@@ -79,69 +72,52 @@ int ReadLines(durable_files::ReadableFile& file, RecordTables* tables) {
   return reader.Failure();
 }
 
-// Failures of the lock file that say this user may not write in the table's folder (a
-// read-only folder or file system, or a lock file that is another user's).
-bool IsRefusedWrite(int failure) { return failure == EACCES || failure == EPERM || failure == EROFS; }
-
-// Reads the table file at path where the exchange cannot hold its name's lock because it may
-// not write there: no close of this user can replace the file, so it is read as it stands and
-// left in place; a recovery file, which only the name's lock makes safe to read, is not. 0 when
-// the file was read, else the open's or the read's failure.
-int ReadWithoutLock(const std::string& path, RecordTables* tables) {
-  durable_files::ReadableFile file;
-  const int opened = file.Open(path);
-  if (opened != 0) return opened;
-  const int failure = ReadLines(file, tables);
-  file.Close();
-  return failure;
-}
-
 }  // namespace
 
 HRESULT ReadTable(const std::string& name, RecordTables* tables, TableExchange& exchange) {
   // A name that the system would route to a device or change names no table file.
   if (!NamesATableFileHere(name)) return EINVAL;
   const std::string path = ReadTablePath(name);
-  // The first read consumed the file: a second one in the same exchange finds nothing (also
-  // where the first was read without the lock).
-  if (exchange.Tried(path) && (exchange.ReadFailure(path) == 0 || IsRefusedWrite(exchange.ReadFailure(path)))) {
-    return ENOENT;
-  }
+  // The first read consumed the file: a second one in the same exchange finds nothing.
+  if (exchange.Tried(path) && exchange.ReadFailure(path) == 0) return ENOENT;
+  // Where the records read stand among the exchange's operations, for a close that applies
+  // them to a newer table file.
+  exchange.Log(LoggedOperation::Kind::kRead, path);
   // Counted as failed until it is done, so that an allocation failing on the way keeps the
   // close from writing over what was not read.
-  exchange.NoteRead(path, ENOMEM);
-  const int locked = exchange.Acquire(path);
-  if (locked != 0) {
-    // The close writes nothing under the name, whatever the read finds.
-    exchange.NoteRead(path, locked);
-    return IsRefusedWrite(locked) ? ReadWithoutLock(path, tables) : locked;
-  }
-  durable_files::ReadableFile file;
+  TableSnapshot& snapshot = exchange.NoteRead(path);
+  auto file = std::make_unique<durable_files::ReadableFile>();
   bool recovery = false;
-  const int opened = OpenTableOrRecovery(path, file, recovery);
+  int opened = OpenTableOrRecovery(path, *file, recovery);
+  // What is at the name now: the open file itself, or the entry that could not be read (none
+  // when only a recovery file was there).
+  const int identified =
+      opened == 0 && !recovery ? file->Identity(snapshot.identity) : durable_files::IdentityOf(path, snapshot.identity);
+  if (opened == 0 || opened == ENOENT) opened = identified != 0 ? identified : opened;
+  snapshot.fromRecovery = recovery;
   if (opened != 0) {
-    // Neither file: a first exchange, whose close writes the first table.
-    exchange.NoteRead(path, opened == ENOENT ? 0 : opened);
+    // No file: a first exchange, whose close writes the first table.
+    snapshot.failure = opened == ENOENT ? 0 : opened;
     return opened;
   }
-  const int failure = ReadLines(file, tables);
-  file.Close();
-  if (failure != 0) {
-    // The file stays where it is, with what it holds beyond the failure.
-    exchange.NoteRead(path, failure);
-    return failure;
-  }
-  // The table file is consumed, but kept under its recovery name until the exchange has put a
-  // new table in place, so an exchange that ends before that loses nothing. A recovery file
-  // read stays.
-  if (!recovery) MoveToRecovery(path);
-  exchange.NoteRead(path, 0);
+  const int failure = ReadLines(*file, tables);
+  snapshot.failure = failure;
+  if (failure != 0) return failure;  // the file stays where it is, with what it holds beyond the failure
+  if (!recovery && exchange.MayPin()) snapshot.pinned = std::move(file);
   return S_OK;
 }
 
-void RemoveRecovery(const std::string& path) {
-  const BesideNames names = RecoveryNames(path);
-  if (durable_files::RemoveFile(names.longForm) == ENAMETOOLONG) durable_files::RemoveFile(names.shortForm);
+int ReadForMerge(const std::string& path, RecordTables& tables) {
+  durable_files::ReadableFile file;
+  bool recovery = false;
+  const int opened = OpenTableOrRecovery(path, file, recovery);
+  if (opened == ENOENT || IsRefusedEntry(opened)) return 0;
+  if (opened != 0) return opened;
+  return ReadLines(file, &tables);
+}
+
+bool IsRefusedEntry(int failure) {
+  return failure == ELOOP || failure == EMLINK || failure == EINVAL || failure == EISDIR;
 }
 
 }  // namespace versioning

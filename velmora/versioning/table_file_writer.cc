@@ -3,6 +3,7 @@
 // per element record. Every file is written under a new temporary name and renamed into place
 // once whole and on the disk, so a reader of the final name finds the old file or the new one.
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +24,15 @@ namespace {
 
 // Lines are handed to the system in pieces of about this many bytes rather than one by one.
 constexpr std::string::size_type kWritePiece = 64 * 1024;
+
+// True when both identities are of one file (its system and number).
+bool SameFile(const durable_files::FileIdentity& first, const durable_files::FileIdentity& second) {
+  return first.exists && second.exists && first.device == second.device && first.file == second.file;
+}
+
+// What a write that found the table file, its temporary or the lock file changed under it
+// answers: the close starts again (and, after kWriteTries, answers it).
+constexpr int kStartAgain = EAGAIN;
 
 // Names tried for a temporary file before giving up: each is new and unpredictable, so one is
 // taken only when somebody planted it.
@@ -78,11 +88,35 @@ class Temporary {
   Temporary& operator=(Temporary&&) = delete;
   Temporary(const Temporary&) = delete;
 
-  // Creates a new temporary file for finalPath, open in file. 0, else the failure.
-  int Create(const std::string& finalPath, const std::string& tableName, TableExchange& exchange,
-             durable_files::NewFile& file) {
+  // Creates the single table file's own temporary for finalPath, open in file: the name no other
+  // close uses while this one holds the name's lock, so that what is found there was left by a
+  // close that died and goes first. A name that cannot be cleared (another user's file in a
+  // sticky folder) gives way to a new one. 0, else the failure.
+  int CreateOwn(const std::string& finalPath, const std::string& tableName, TableExchange& exchange,
+                durable_files::NewFile& file) {
     finalPath_ = finalPath;
-    bool shortForm = false;
+    const BesideNames names = TemporaryNames(finalPath, tableName, 0, 0);
+    for (const std::string* name : {&names.longForm, &names.shortForm}) {
+      const int removed = durable_files::RemoveFile(*name);
+      if (removed == ENAMETOOLONG) continue;
+      if (removed != 0 && removed != ENOENT) break;
+      path_ = *name;
+      const int created = file.Create(path_);
+      if (created == 0) return 0;
+      path_.clear();
+      if (created != ENAMETOOLONG && created != EEXIST) return created;
+      if (created == EEXIST) break;
+    }
+    return Create(finalPath, tableName, exchange, file, false);
+  }
+
+  // Creates a new temporary file for finalPath, open in file, under a name of this exchange's
+  // own; shortOnly takes the short form of tableName's temporaries, which no other table's name
+  // shares. 0, else the failure.
+  int Create(const std::string& finalPath, const std::string& tableName, TableExchange& exchange,
+             durable_files::NewFile& file, bool shortOnly) {
+    finalPath_ = finalPath;
+    bool shortForm = shortOnly;
     for (int tries = 0; tries < kTemporaryTries; ++tries) {
       const BesideNames names = TemporaryNames(finalPath, tableName, exchange.Number(), exchange.NextCount());
       // Known before the file exists, so that nothing that fails later can leave it behind.
@@ -98,9 +132,15 @@ class Temporary {
     }
     return EEXIST;
   }
-  // Renames the file into place; 0, else the failure, the file then removed.
+  // Renames the file into place; 0, else the failure, the file then removed. kStartAgain when the
+  // file is gone from its name (another close cleared it, which only a lock file removed
+  // meanwhile lets happen).
   int Commit() {
     const int renamed = durable_files::RenameReplacing(path_, finalPath_);
+    if (renamed == ENOENT) {
+      Forget();
+      return kStartAgain;
+    }
     if (renamed != 0) Discard();
     path_.clear();
     return renamed;
@@ -109,6 +149,8 @@ class Temporary {
     if (!path_.empty()) durable_files::RemoveFile(path_);
     path_.clear();
   }
+  // Lets go of the name without removing what is there (no longer this close's file).
+  void Forget() { path_.clear(); }
   const std::string& path() const { return path_; }
   const std::string& finalPath() const { return finalPath_; }
 
@@ -116,13 +158,6 @@ class Temporary {
   std::string finalPath_;
   std::string path_;
 };
-
-// The failure of the lock of the table file at path: that of its read in this exchange, else
-// that of taking its lock.
-int LockFailure(const std::string& path, TableExchange& exchange) {
-  const int readFailure = exchange.ReadFailure(path);
-  return readFailure != 0 ? readFailure : exchange.Acquire(path);
-}
 
 // The table name of the per-element file of the record with sourceId in a close of name.
 std::string ElementName(const std::string& name, const ORVUnicodeString& sourceId) {
@@ -168,16 +203,37 @@ int Finish(durable_files::NewFile& file, const std::string& lines, bool flush) {
   return failure != 0 ? failure : closed;
 }
 
-}  // namespace
+// The failure that keeps a close from writing the table file at path: that of its read in this
+// exchange, unless the entry read was refused (the close replaces it), else 0.
+int ReadRefusal(const std::string& path, const TableExchange& exchange) {
+  const int readFailure = exchange.ReadFailure(path);
+  return IsRefusedEntry(readFailure) ? 0 : readFailure;
+}
 
-void WriteSingleTable(const std::string& name, const RecordTables& tables, TableExchange& exchange,
-                      CloseOutcome& outcome) {
-  // A name that the system would route to a device or change gets no file.
-  if (!NamesATableFileHere(name)) return outcome.Incomplete(EINVAL);
-  const std::string tablePath = TableFilePath(TableDirectory("E:/"), name.c_str());
-  const int refused = LockFailure(tablePath, exchange);
-  if (refused != 0) return outcome.Incomplete(refused);
-  exchange.RemoveDeadTemporaries(tablePath, name);
+// The tables a close of the table file at path writes, while it holds the name's lock, when the
+// entry at the name is base: its own, unless another close put a new file there since this
+// exchange read it; then that file with this exchange's operations applied, in merged. 0, else
+// the failure.
+int TablesToWrite(const std::string& path, const durable_files::FileIdentity& base, const RecordTables& tables,
+                  TableExchange& exchange, std::unique_ptr<RecordTables>& merged, const RecordTables*& chosen) {
+  chosen = &tables;
+  const TableSnapshot* snapshot = exchange.SnapshotOf(path);
+  if (snapshot == nullptr || base == snapshot->identity) return 0;
+  merged = std::make_unique<RecordTables>();
+  const int replayed = exchange.Replay(*merged, ReadForMerge);
+  if (replayed != 0) return replayed;
+  chosen = merged.get();
+  return 0;
+}
+
+// Writes the element lines of tables to a new temporary file for tablePath and renames it into
+// place, provided the entry at the name is still base: 0 once in place, with renamed telling
+// whether anything was (no element line, no file); kStartAgain, nothing changed, when the name holds
+// another file now or the lock file was removed meanwhile; else the failure.
+int WriteAndRename(const std::string& tablePath, const std::string& name, const RecordTables& tables,
+                   const durable_files::FileIdentity& base, TableExchange& exchange, CloseOutcome& outcome,
+                   bool& renamed) {
+  renamed = false;
   const bool withRepresentations = velmora::versioning::LifecycleWithShapeRepFlag() != 0;
   // The temporary goes after its file is closed (declared first, destroyed last).
   Temporary temporary;
@@ -191,33 +247,103 @@ void WriteSingleTable(const std::string& name, const RecordTables& tables, Table
     AppendElementLines(lines, *record, tables, withRepresentations, outcome);
     // Created at the first line, so a table without one leaves no file behind.
     if (lines.size() > before && !file.IsOpen() && temporary.path().empty()) {
-      const int created = temporary.Create(tablePath, name, exchange, file);
-      if (created != 0) return outcome.Incomplete(created);
+      const int created = temporary.CreateOwn(tablePath, name, exchange, file);
+      if (created != 0) return created;
     }
     if (lines.size() >= kWritePiece) {
       const int written = file.Write(lines.data(), lines.size());
-      if (written != 0) return outcome.Incomplete(written);
+      if (written != 0) return written;
       lines.clear();
     }
   }
-  if (temporary.path().empty()) return;
-  int failure = Finish(file, lines, true);
-  if (failure == 0) failure = temporary.Commit();
-  if (failure != 0) return outcome.Incomplete(failure);
-  // Renamed: the directory's new entry on the disk too. A folder that cannot be flushed is
-  // reported, but the new table is in place.
+  if (temporary.path().empty()) return 0;
+  const int finished = Finish(file, lines, true);
+  if (finished != 0) return finished;
+  // What was written, held open so that its number cannot be given to another file, to tell it
+  // from a file another close made under the same name.
+  durable_files::ReadableFile pinned;
+  durable_files::FileIdentity written;
+  int known = pinned.Open(temporary.path());
+  if (known == 0) known = pinned.Identity(written);
+  if (known == ENOENT) {
+    temporary.Forget();
+    return kStartAgain;
+  }
+  if (known != 0) return known;
+  // The lock keeps other closes out, as long as its file is still the one at its name; and the
+  // name must still hold the file this table was made from.
+  if (!exchange.StillLocked(tablePath)) return kStartAgain;
+  durable_files::FileIdentity now;
+  const int identified = durable_files::IdentityOf(tablePath, now);
+  if (identified != 0) return identified;
+  if (now != base) return kStartAgain;
+  durable_files::FileIdentity temporaryNow;
+  if (durable_files::IdentityOf(temporary.path(), temporaryNow) != 0 || !SameFile(temporaryNow, written)) {
+    temporary.Forget();
+    return kStartAgain;
+  }
+  const int committed = temporary.Commit();
+  if (committed != 0) return committed;
+  // And the file now at the name is the one written (not one that another close, let in by a
+  // lock file removed meanwhile, put under the temporary name in between).
+  durable_files::FileIdentity placed;
+  if (durable_files::IdentityOf(tablePath, placed) != 0 || !SameFile(placed, written)) return kStartAgain;
+  renamed = true;
+  return 0;
+}
+
+// How often a close starts again when the table file or its temporary changed under it, which
+// only a lock file removed meanwhile lets happen.
+constexpr int kWriteTries = 64;
+
+// Removes the recovery file of the table file at path.
+void RemoveRecovery(const std::string& path) {
+  const BesideNames names = RecoveryNames(path);
+  if (durable_files::RemoveFile(names.longForm) == ENAMETOOLONG) durable_files::RemoveFile(names.shortForm);
+}
+
+}  // namespace
+
+void WriteSingleTable(const std::string& name, const RecordTables& tables, TableExchange& exchange,
+                      CloseOutcome& outcome) {
+  // A name that the system would route to a device or change gets no file.
+  if (!NamesATableFileHere(name)) return outcome.NotInPlace(EINVAL);
+  const std::string tablePath = TableFilePath(TableDirectory("E:/"), name.c_str());
+  const int refused = ReadRefusal(tablePath, exchange);
+  if (refused != 0) return outcome.NotInPlace(refused);
+  int failure = kStartAgain;
+  bool renamed = false;
+  for (int tries = 0; tries < kWriteTries && failure == kStartAgain; ++tries) {
+    // What each try writes, outcome included: only the last one's counts.
+    outcome.failure = 0;
+    // Held already, unless the lock file was removed meanwhile.
+    failure = exchange.Acquire(tablePath);
+    if (failure != 0) break;
+    durable_files::FileIdentity base;
+    failure = durable_files::IdentityOf(tablePath, base);
+    if (failure != 0) break;
+    std::unique_ptr<RecordTables> merged;
+    const RecordTables* chosen = nullptr;
+    failure = TablesToWrite(tablePath, base, tables, exchange, merged, chosen);
+    if (failure == 0) failure = WriteAndRename(tablePath, name, *chosen, base, exchange, outcome, renamed);
+  }
+  if (failure != 0) return outcome.NotInPlace(failure);
+  if (!renamed) return;
+  // Renamed: the folder's new entry on the disk too. The table is in place whatever comes of it.
   const int synced = durable_files::SyncFolder(DirectoryOf(tablePath));
-  if (synced != 0) outcome.Fail(synced);
+  if (synced != 0) outcome.FlushFailedAfterRename(synced);
 }
 
 void WritePerElementFiles(const std::string& name, const RecordTables& tables, TableExchange& exchange,
                           CloseOutcome& outcome) {
   const std::string directory = TableDirectory("E:/");
   const std::string tablePath = TableFilePath(directory, name.c_str());
-  // The table's own name, held against another close of its files; its file is not written, so
-  // a failed read of it keeps nothing from being written.
-  const int refused = exchange.Acquire(tablePath);
-  if (refused != 0) return outcome.Incomplete(refused);
+  // The table's own name, held against another close of its files; a read of its file that
+  // failed keeps anything from being written, as for the single table file.
+  const int refused = ReadRefusal(tablePath, exchange);
+  if (refused != 0) return outcome.NotInPlace(refused);
+  const int locked = exchange.Acquire(tablePath);
+  if (locked != 0) return outcome.NotInPlace(locked);
   exchange.RemoveDeadTemporaries(tablePath, name);
   const bool withRepresentations = velmora::versioning::LifecycleWithShapeRepFlag() != 0;
   const std::unordered_set<std::string> sharedByCase = FilesSharedByCase(directory, name, tables);
@@ -238,7 +364,7 @@ void WritePerElementFiles(const std::string& name, const RecordTables& tables, T
       continue;
     }
     // A file whose read failed keeps what it holds.
-    const int readFailure = exchange.ReadFailure(elementPath);
+    const int readFailure = ReadRefusal(elementPath, exchange);
     if (readFailure != 0) {
       outcome.Fail(readFailure);
       continue;
@@ -248,11 +374,11 @@ void WritePerElementFiles(const std::string& name, const RecordTables& tables, T
     if (lines.empty()) continue;
     Temporary temporary;
     durable_files::NewFile file;
-    int failure = temporary.Create(elementPath, name, exchange, file);
+    int failure = temporary.Create(elementPath, name, exchange, file, true);
     // Flushed below, all together.
     if (failure == 0) failure = Finish(file, lines, false);
     if (failure != 0) {
-      outcome.Incomplete(failure);
+      outcome.NotInPlace(failure);
       continue;
     }
     staged.push_back(std::move(temporary));
@@ -262,17 +388,33 @@ void WritePerElementFiles(const std::string& name, const RecordTables& tables, T
   paths.reserve(staged.size());
   for (const Temporary& file : staged) paths.push_back(file.path());
   const int flushed = durable_files::SyncFiles(paths);
-  if (flushed != 0) return outcome.Incomplete(flushed);
+  if (flushed != 0) return outcome.NotInPlace(flushed);
   for (Temporary& file : staged) {
-    // Under the element name's lock, as any table file, unless another exchange holds it.
+    // Under the element name's lock, as any table file, unless another exchange holds it: one
+    // name's lock at a time.
     bool taken = false;
     int failure = exchange.TryTake(file.finalPath(), taken);
     if (failure == 0) failure = file.Commit();
     if (taken) exchange.GiveBack(file.finalPath());
-    if (failure != 0) outcome.Incomplete(failure);
+    if (failure != 0) outcome.NotInPlace(failure);
   }
   const int synced = durable_files::SyncFolder(DirectoryOf(tablePath));
-  if (synced != 0) outcome.Fail(synced);
+  if (synced != 0) outcome.FlushFailedAfterRename(synced);
+}
+
+void RemoveFilesRead(TableExchange& exchange) {
+  for (const std::string& path : exchange.FilesRead()) {
+    const TableSnapshot* snapshot = exchange.SnapshotOf(path);
+    bool taken = false;
+    // Another close writing it, or a folder the close did not write in: it stays.
+    if (exchange.TryTake(path, taken, true) != 0) continue;
+    durable_files::FileIdentity now;
+    if (snapshot->identity.exists && durable_files::IdentityOf(path, now) == 0 && now == snapshot->identity) {
+      durable_files::RemoveFile(path);
+    }
+    if (snapshot->fromRecovery) RemoveRecovery(path);
+    if (taken) exchange.GiveBack(path);
+  }
 }
 
 }  // namespace versioning

@@ -152,12 +152,14 @@ TEST_F(VersioningTableTest, WriteThatFailsIsReported) {
   EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
 }
 
-// A link planted at the directory's lock file: no exchange is had through it, nothing is read
-// or written, and both ends say so.
+// A link planted at the directory's lock file: no lock is had through it, so the close writes
+// nothing and says so; the read, which takes no lock, reads the table.
 TEST_F(VersioningTableTest, LinkAtTheLockFileRefusesTheExchange) {
   WriteFile("table.txt", "S    D    T\n");
   std::filesystem::create_symlink(PathOf("table.txt"), PathOf("velmora.lock"));
-  EXPECT_EQ(ELOOP, Read("table"));
+  // The read takes no lock.
+  EXPECT_EQ(0, Read("table"));
+  EXPECT_TRUE(Holds({"S", "D", "T"}));
   Store({"U", "D", "TU"});
   Close("table");
   EXPECT_EQ(ELOOP, mapping_->GetLastCloseErrno());

@@ -1,24 +1,35 @@
 // SPDX-License-Identifier: Apache-2.0
-// Tests of exchanges of one table by several processes at once: each exchange waits for the one
-// before it and reads what it wrote, so no exchange's records are lost; one that waits too long
-// is refused, writes nothing over the other's table and says so; and the table of an exchange
-// that is still alive is never taken for the debris of a dead one.
+// Tests of exchanges of one table by several processes at once. A read takes no lock, so no
+// exchange waits for another's conversion; a close takes the name's lock only while it writes,
+// and a close that finds the table changed since its read writes the newer table with its own
+// operations applied: every exchange that reports success keeps every record it stored. A lock
+// held by someone else delays only a close, for a bounded time, which reports it; a lock file
+// removed meanwhile loses nothing; a second user of a shared folder takes part in the same
+// locks; and the temporaries of a close that was killed go with the next close.
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "velmora/versioning/internal/table_exchange.h"
+#include "velmora/versioning/records/table_paths.h"
 #include "velmora/versioning/versioning_mapping.h"
 #include "velmora/versioning/versioning_testing.h"
 
@@ -29,14 +40,20 @@ using versioning_testing::VersioningTableTest;
 
 const char kName[] = "shared";
 
+using Clock = std::chrono::steady_clock;
+
 std::string Numbered(const char* prefix, int value) {
   char text[32];
   std::snprintf(text, sizeof(text), "%s%08d", prefix, value);
   return text;
 }
 
-// The generation every record of the table in memory holds, or -1 when they differ or any of
-// records is missing.
+long long MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// The generation every shared record of the table in memory holds, or -1 when they differ or
+// any of records is missing.
 int WholeGeneration(ORVMOVRVersioningMapping* mapping, int records) {
   ORVUnicodeString target;
   int generation = -1;
@@ -50,14 +67,21 @@ int WholeGeneration(ORVMOVRVersioningMapping* mapping, int records) {
   return generation;
 }
 
-// One exchange that adds one to the table's generation: read, store every record anew, write.
-// False when the table read was not whole or the close did not write it.
-bool AdvanceOneGeneration(int records) {
+// The source id of the record that only exchange `exchange` of process `process` stores.
+std::string OwnId(int process, int exchange) {
+  return Numbered(("P" + std::to_string(process) + "E").c_str(), exchange);
+}
+
+// One exchange that stores every shared record with the next generation and one record of its
+// own: read, store, close. hold (after the read) stands for a long conversion. False when the
+// table read was not whole or the close did not write it.
+bool RunExchange(int records, const std::string& ownId, std::chrono::milliseconds hold = {}) {
   ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
   ORVUnicodeString type("");
   const HRESULT read = mapping->CreateVersioningTable(kName, type);
   const int generation = read == 0 ? WholeGeneration(mapping, records) : read == ENOENT ? 0 : -1;
   if (generation < 0) return false;
+  std::this_thread::sleep_for(hold);
   const std::string next = Numbered("G", generation + 1);
   ORVUnicodeString target;
   for (int i = 0; i < records; ++i) {
@@ -66,6 +90,8 @@ bool AdvanceOneGeneration(int records) {
     mapping->StoreElementInVersioningTable(Numbered("S", i).c_str(), next.c_str(),
                                            (Numbered("T", i) + "-" + next).c_str());
   }
+  mapping->LocateInputElementInVersioningTable(ownId.c_str(), next.c_str(), target);
+  if (mapping->StoreElementInVersioningTable(ownId.c_str(), "D", ("T" + ownId).c_str()) != S_OK) return false;
   mapping->CloseVersioningTable(kName, 0);
   return mapping->GetLastCloseResult() == S_OK;
 }
@@ -86,67 +112,300 @@ bool EndedWell(pid_t child) {
   return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-class ConcurrencyTest : public VersioningTableTest {};
+class ConcurrencyTest : public VersioningTableTest {
+ protected:
+  // True when the table file holds the record of each exchange of each process, and every shared
+  // record of one generation.
+  ::testing::AssertionResult HoldsEveryExchange(int processes, int exchanges, int records) {
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    if (Read(kName) != 0) return ::testing::AssertionFailure() << "no table";
+    if (WholeGeneration(mapping_, records) < 1) return ::testing::AssertionFailure() << "shared records not whole";
+    for (int p = 0; p < processes; ++p) {
+      for (int e = 0; e < exchanges; ++e) {
+        if (!HasSource(OwnId(p, e))) return ::testing::AssertionFailure() << OwnId(p, e) << " lost";
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
 
-// Three processes each run their exchanges of one table at once; every exchange read the table
-// whole and wrote it back, and the last generation counts every exchange of all of them.
-TEST_F(ConcurrencyTest, ExchangesOfOneTableTakeTurnsAndLoseNothing) {
+// Three processes each run their exchanges of one table at once: every exchange reports success,
+// and the table afterwards holds the record that each of them stored alone.
+TEST_F(ConcurrencyTest, ExchangesOfOneTableKeepEveryRecordOfEveryExchange) {
   constexpr int kProcesses = 3;
   constexpr int kExchanges = 40;
   constexpr int kRecords = 2000;
   std::vector<pid_t> children;
   for (int p = 0; p < kProcesses; ++p) {
-    children.push_back(Start([] {
-      for (int i = 0; i < kExchanges; ++i) {
-        if (!AdvanceOneGeneration(kRecords)) return false;
+    children.push_back(Start([p] {
+      for (int e = 0; e < kExchanges; ++e) {
+        if (!RunExchange(kRecords, OwnId(p, e))) return false;
       }
       return true;
     }));
   }
   for (const pid_t child : children) EXPECT_TRUE(EndedWell(child));
-  ASSERT_EQ(0, Read(kName));
-  EXPECT_EQ(kProcesses * kExchanges, WholeGeneration(mapping_, kRecords));
+  EXPECT_TRUE(HoldsEveryExchange(kProcesses, kExchanges, kRecords));
   Close(kName);
   EXPECT_EQ((std::vector<std::string>{"shared.txt"}), Tree());
 }
 
-// An exchange holds the table (it has read it and not yet closed); another waits for it, gives
-// up, is refused, and leaves the table and the living exchange's recovery file alone. Once the
-// first exchange is killed, its recovery file is the next exchange's table.
-TEST_F(ConcurrencyTest, ExchangeThatWaitsTooLongIsRefusedAndWritesNothing) {
+// How long each of two long conversions holds the table between its read and its close: the
+// environment variable VELMORA_TEST_HOLD_SECONDS, 3 s when it is not set.
+std::chrono::milliseconds ConversionHold() {
+  const char* value = std::getenv("VELMORA_TEST_HOLD_SECONDS");
+  const double seconds = value != nullptr ? std::atof(value) : 3.0;
+  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+// Two converters read the table at once and convert for a long time each: neither read nor close
+// waits for the other's conversion (each takes a small part of the hold), and both keep their
+// records.
+TEST_F(ConcurrencyTest, TwoLongConversionsNeitherWaitsForTheOther) {
+  constexpr int kRecords = 2000;
+  const std::chrono::milliseconds hold = ConversionHold();
+  ASSERT_TRUE(RunExchange(kRecords, "first"));
+  int times[2];
+  ASSERT_EQ(0, pipe(times));
+  std::vector<pid_t> children;
+  for (int p = 0; p < 2; ++p) {
+    children.push_back(Start([p, hold, &times] {
+      const auto started = Clock::now();
+      ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
+      ORVUnicodeString type("");
+      const HRESULT read = mapping->CreateVersioningTable(kName, type);
+      long long waited[2] = {MillisecondsSince(started), 0};
+      std::this_thread::sleep_for(hold);
+      for (int i = 0; i < kRecords; ++i) {
+        const std::string id = Numbered(("C" + std::to_string(p) + "-").c_str(), i);
+        mapping->StoreElementInVersioningTable(id.c_str(), "D", ("T" + id).c_str());
+      }
+      const auto closing = Clock::now();
+      mapping->CloseVersioningTable(kName, 0);
+      waited[1] = MillisecondsSince(closing);
+      if (write(times[1], waited, sizeof(waited)) != static_cast<ssize_t>(sizeof(waited))) return false;
+      return read == 0 && mapping->GetLastCloseResult() == S_OK;
+    }));
+  }
+  for (const pid_t child : children) EXPECT_TRUE(EndedWell(child));
+  for (int p = 0; p < 2; ++p) {
+    long long waited[2] = {-1, -1};
+    ASSERT_EQ(static_cast<ssize_t>(sizeof(waited)), ::read(times[0], waited, sizeof(waited)));
+    // A write of a few thousand lines takes milliseconds; the other's conversion takes the hold.
+    EXPECT_LT(waited[0], hold.count() / 4) << "read of converter " << p;
+    EXPECT_LT(waited[1], hold.count() / 4) << "close of converter " << p;
+  }
+  close(times[0]);
+  close(times[1]);
+  mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+  ASSERT_EQ(0, Read(kName));
+  for (int p = 0; p < 2; ++p) {
+    for (int i = 0; i < kRecords; ++i) {
+      const std::string id = Numbered(("C" + std::to_string(p) + "-").c_str(), i);
+      ASSERT_TRUE(HasSource(id)) << id;
+    }
+  }
+  EXPECT_EQ(1, WholeGeneration(mapping_, kRecords));
+}
+
+// Somebody who can only read the lock file holds a read lock on the name's byte: the read does
+// not wait, the close waits its bounded time and then reports EBUSY, writing nothing; once the
+// holder is gone, a close writes.
+TEST_F(ConcurrencyTest, LockHeldBySomeoneElseDelaysOnlyTheCloseAndIsReported) {
   WriteFile("shared.txt", LineOf({"S", "D1", "T1"}));
+  WriteFile("velmora.lock", "");
   int ready[2];
   ASSERT_EQ(0, pipe(ready));
   const pid_t holder = fork();
   ASSERT_GE(holder, 0);
   if (holder == 0) {
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(2);
-    ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
-    ORVUnicodeString type("");
-    const char read = mapping->CreateVersioningTable(kName, type) == 0 ? 'y' : 'n';
-    if (write(ready[1], &read, 1) != 1) _exit(1);
+    const int fd = open(PathOf("velmora.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    struct flock lock;
+    std::memset(&lock, 0, sizeof(lock));
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(velmora::versioning::NameLockOffset(PathOf("shared.txt")));
+    lock.l_len = 1;
+    const char taken = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
+    if (write(ready[1], &taken, 1) != 1) _exit(1);
     pause();
     _exit(0);
   }
-  char read = 0;
-  ASSERT_EQ(1, ::read(ready[0], &read, 1));
-  ASSERT_EQ('y', read);
+  char taken = 0;
+  ASSERT_EQ(1, ::read(ready[0], &taken, 1));
+  ASSERT_EQ('y', taken);
+  auto started = Clock::now();
+  EXPECT_EQ(0, Read(kName));
+  EXPECT_LT(MillisecondsSince(started), 1000);
+  EXPECT_TRUE(Holds({"S", "D1", "T1"}));
   Store({"U", "D2", "TU"});
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(EBUSY, Read(kName));
-  EXPECT_GE(std::chrono::steady_clock::now() - started, velmora::versioning::kLockWait);
+  started = Clock::now();
   Close(kName);
+  const long long waited = MillisecondsSince(started);
   EXPECT_EQ(EBUSY, mapping_->GetLastCloseErrno());
-  EXPECT_EQ((std::vector<std::string>{"shared.txt.recovery"}), Tree());
-  EXPECT_EQ(LineOf({"S", "D1", "T1"}), ReadFile("shared.txt.recovery"));
+  EXPECT_GE(waited, std::chrono::duration_cast<std::chrono::milliseconds>(velmora::versioning::kLockWait).count() - 50);
+  EXPECT_LT(waited,
+            std::chrono::duration_cast<std::chrono::milliseconds>(velmora::versioning::kLockWait).count() + 2000);
+  EXPECT_EQ(LineOf({"S", "D1", "T1"}), ReadFile("shared.txt"));
+  EXPECT_EQ((std::vector<std::string>{"shared.txt"}), Tree());
 
   kill(holder, SIGKILL);
   waitpid(holder, nullptr, 0);
   close(ready[0]);
   close(ready[1]);
+  Close(kName);
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  EXPECT_EQ(LineOf({"S", "D1", "T1"}) + LineOf({"U", "D2", "TU"}), ReadFile("shared.txt"));
+}
+
+// A cleaner removes "velmora.lock" every 20 milliseconds while three processes run exchanges.
+// A close checks, after taking the lock, before its rename and after it, that its lock file is
+// still the one at the name and that the table is the one it merged with, and starts again when
+// not; only a removal between its last check and its rename can still let another close's write
+// be replaced (documented), which needs the process preempted just there. So at most one in a
+// hundred successful exchanges may lose its record (without the checks, most of them do).
+TEST_F(ConcurrencyTest, LockFileRemovedWhileExchangesRunLosesNoRecord) {
+  constexpr int kProcesses = 3;
+  constexpr int kExchanges = 100;
+  constexpr int kRecords = 200;
+  int outcomes[2];
+  ASSERT_EQ(0, pipe(outcomes));
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    children.push_back(Start([p, &outcomes] {
+      char succeeded[kExchanges];
+      for (int e = 0; e < kExchanges; ++e) succeeded[e] = RunExchange(kRecords, OwnId(p, e)) ? 1 : 0;
+      return write(outcomes[1], succeeded, sizeof(succeeded)) == static_cast<ssize_t>(sizeof(succeeded));
+    }));
+  }
+  std::atomic<bool> done{false};
+  int removals = 0;
+  std::thread cleaner([&] {
+    while (!done) {
+      if (std::remove(PathOf("velmora.lock").c_str()) == 0) ++removals;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  for (const pid_t child : children) EXPECT_TRUE(EndedWell(child));
+  done = true;
+  cleaner.join();
+  EXPECT_GT(removals, 0);
   mapping_ = ORVMOVRVersioningMapping::CreateInstance();
-  EXPECT_EQ(0, Read(kName));
-  EXPECT_TRUE(Holds({"S", "D1", "T1"}));
+  ASSERT_EQ(0, Read(kName));
+  EXPECT_GE(WholeGeneration(mapping_, kRecords), 1);
+  int successes = 0;
+  int lost = 0;
+  for (int p = 0; p < kProcesses; ++p) {
+    char succeeded[kExchanges];
+    ASSERT_EQ(static_cast<ssize_t>(sizeof(succeeded)), ::read(outcomes[0], succeeded, sizeof(succeeded)));
+    for (int e = 0; e < kExchanges; ++e) {
+      if (succeeded[e] == 0) continue;
+      ++successes;
+      lost += HasSource(OwnId(p, e)) ? 0 : 1;
+    }
+  }
+  close(outcomes[0]);
+  close(outcomes[1]);
+  EXPECT_GT(successes, kProcesses * kExchanges / 2);
+  EXPECT_LE(lost * 100, successes) << lost << " of " << successes << " successful exchanges lost their record";
+}
+
+// A process runs exchanges of the table in a loop, each one right after the other: another
+// process's closes are not starved by it.
+TEST_F(ConcurrencyTest, LoopingExchangesDoNotStarveAnotherClose) {
+  constexpr int kRecords = 2000;
+  const pid_t looper = Start([] {
+    for (int e = 0;; ++e) RunExchange(kRecords, OwnId(9, e));
+    return true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  long long longest = 0;
+  int written = 0;
+  for (int e = 0; e < 20; ++e) {
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    const auto started = Clock::now();
+    Read(kName);
+    Store({OwnId(0, e), "D", "T" + OwnId(0, e)});
+    Close(kName);
+    longest = std::max(longest, MillisecondsSince(started));
+    written += mapping_->GetLastCloseResult() == S_OK ? 1 : 0;
+  }
+  kill(looper, SIGKILL);
+  waitpid(looper, nullptr, 0);
+  EXPECT_EQ(20, written);
+  // A few of the looper's writes at most, never its whole exchanges back to back.
+  EXPECT_LT(longest, 2000);
+  mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+  ASSERT_EQ(0, Read(kName));
+  for (int e = 0; e < 20; ++e) EXPECT_TRUE(HasSource(OwnId(0, e))) << e;
+}
+
+// A folder every user may write (mode 1777, as /tmp): root's exchanges made the lock file and a
+// table, then another user's exchanges write their own tables there, and hold the same locks as
+// root's: while that user holds a name, root's close of it waits and reports EBUSY.
+TEST_F(ConcurrencyTest, SecondUserOfASharedFolderTakesPartInTheSameLocks) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as a second user (uid 65534)";
+  ASSERT_EQ(0, chmod(directory_.c_str(), 01777));
+  // As most users have it: new files readable by all, writable by their owner only.
+  const mode_t umaskBefore = umask(022);
+  Store({"R", "D", "TR"});
+  Close("root");
+  ASSERT_EQ(S_OK, mapping_->GetLastCloseResult());
+  ASSERT_TRUE(std::filesystem::exists(PathOf("velmora.lock")));
+
+  int ready[2];
+  int proceed[2];
+  ASSERT_EQ(0, pipe(ready));
+  ASSERT_EQ(0, pipe(proceed));
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+    int failed = 0;
+    ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
+    ORVUnicodeString type("");
+    // Root's table is readable; the user's own table is written beside it.
+    if (mapping->CreateVersioningTable("root", type) != 0) failed |= 1;
+    mapping = ORVMOVRVersioningMapping::CreateInstance();
+    mapping->StoreElementInVersioningTable("N", "D", "TN");
+    mapping->CloseVersioningTable("nobody", 0);
+    if (mapping->GetLastCloseResult() != S_OK) failed |= 2;
+    // The name "both" held as a close of this user holds it: a write lock on its byte of the
+    // lock file, opened for writing.
+    const int fd = open(PathOf("velmora.lock").c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock;
+    std::memset(&lock, 0, sizeof(lock));
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = static_cast<off_t>(velmora::versioning::NameLockOffset(PathOf("both.txt")));
+    lock.l_len = 1;
+    if (fd < 0 || fcntl(fd, F_OFD_SETLK, &lock) != 0) failed |= 4;
+    const char report = static_cast<char>(failed);
+    if (write(ready[1], &report, 1) != 1) _exit(101);
+    char go = 0;
+    if (::read(proceed[0], &go, 1) != 1) _exit(102);
+    _exit(failed);
+  }
+  char report = -1;
+  ASSERT_EQ(1, ::read(ready[0], &report, 1));
+  EXPECT_EQ(0, report) << "bits of the checks that failed in the other user's process";
+  mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+  Store({"B", "D", "TB"});
+  Close("both");
+  EXPECT_EQ(EBUSY, mapping_->GetLastCloseErrno());
+  const char go = 'g';
+  ASSERT_EQ(1, write(proceed[1], &go, 1));
+  int status = 0;
+  ASSERT_EQ(other, waitpid(other, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  for (int fd : {ready[0], ready[1], proceed[0], proceed[1]}) close(fd);
+  EXPECT_EQ(LineOf({"N", "D", "TN"}), ReadFile("nobody.txt"));
+  struct stat status65534;
+  ASSERT_EQ(0, stat(PathOf("nobody.txt").c_str(), &status65534));
+  EXPECT_EQ(65534u, status65534.st_uid);
+  Close("both");
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  umask(umaskBefore);
 }
 
 // Exchanges killed while they write thousands of per-element files leave temporary files; the

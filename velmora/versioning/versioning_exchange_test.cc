@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of one exchange of table files in one process: a second read of a name finds nothing,
-// a close removes the recovery files of the names read (a deleted element's too), a read that
-// could not open the file keeps the close from touching what an exchange that died left, two
-// long names keep their own recovery files, and where the files land whatever the current
-// directory and however "ORVTemp" is spelled.
+// a close removes the files read that it did not write again (a deleted element's too), a read
+// that could not open the file keeps the close from touching what an older version's exchange
+// that died left, two long names keep their own tables, and where the files land whatever the
+// current directory and however "ORVTemp" is spelled.
 #include <gtest/gtest.h>
 
 #if defined(_WIN32)
@@ -52,8 +52,8 @@ TEST_F(VersioningTableTest, SecondReadOfANameInOneExchangeFindsNothing) {
   EXPECT_TRUE(Holds({"S", "D2", "T2"}));
 }
 
-// Per-element files read one by one; an element deleted in the exchange gets no file, and its
-// recovery file goes with the others: it does not come back at the next read.
+// Per-element files read one by one; an element deleted in the exchange gets no file, and the
+// file it was read from goes: it does not come back at the next read.
 TEST_F(VersioningTableTest, DeletedElementDoesNotComeBackAfterAPerElementClose) {
   WriteFile("PS1.txt", LineOf({"S1", "D", "T1"}));
   WriteFile("PS2.txt", LineOf({"S2", "D", "T2"}));
@@ -70,8 +70,71 @@ TEST_F(VersioningTableTest, DeletedElementDoesNotComeBackAfterAPerElementClose) 
 }
 
 #if !defined(_WIN32)
-// An exchange died after its read (its table is under the recovery name); the next read cannot
-// open the table file: the close must not remove, nor write over, what it never read.
+// Another exchange closes the table between this exchange's read and its close: the close writes
+// the other's table, in its order, with this exchange's own operations applied in turn, and
+// leaves the table in memory as it was.
+TEST_F(VersioningTableTest, CloseAppliesItsOwnOperationsToATableChangedSinceItsRead) {
+  WriteFile("table.txt", LineOf({"A", "D1", "TA"}) + LineOf({"B", "D1", "TB"}) + LineOf({"C", "D1", "TC"}));
+  ASSERT_EQ(0, Read("table"));
+  Store({"D", "D2", "TD"});
+  ASSERT_EQ(S_OK, mapping_->ReplaceElementFromTable("TA", "A", "TA2"));
+  ORVUnicodeString source("B");
+  ASSERT_EQ(S_OK, mapping_->DeleteElementFromTable("TB", source));
+  // Refused (the element is up to date): no operation to apply.
+  ORVUnicodeString target;
+  ASSERT_EQ(S_OK, mapping_->LocateInputElementInVersioningTable("C", "D1", target));
+  EXPECT_EQ(S_FALSE, mapping_->StoreElementInVersioningTable("C", "D9", "TC9"));
+
+  // Another exchange's close, in another process: C changed, E added, B kept, A's order moved.
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(2);
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    ORVUnicodeString none;
+    mapping_->LocateInputElementInVersioningTable("none", "", none);  // the store state accepts stores again
+    for (const Record& r :
+         std::vector<Record>{{"E", "D3", "TE"}, {"C", "D3", "TC3"}, {"B", "D1", "TB"}, {"A", "D1", "TA"}}) {
+      mapping_->StoreElementInVersioningTable(r.source.c_str(), r.date.c_str(), r.target.c_str());
+    }
+    mapping_->CloseVersioningTable("table", 0);
+    _exit(mapping_->GetLastCloseResult() == S_OK ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(other, waitpid(other, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  Close("table");
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  // The replacement puts A's new record last, as it did in memory.
+  EXPECT_EQ(
+      LineOf({"E", "D3", "TE"}) + LineOf({"C", "D3", "TC3"}) + LineOf({"D", "D2", "TD"}) + LineOf({"A", "D1", "TA2"}),
+      ReadFile("table.txt"));
+  // In memory: the table as this exchange made it.
+  EXPECT_EQ((std::vector<std::string>{"C", "D", "A"}), SourceIds());
+  EXPECT_TRUE(Holds({"C", "D1", "TC"}));
+  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
+}
+
+// Records stored before the read, and records left in memory by an earlier exchange of the
+// same instance (a close without CreateInstance), stand before the records read, as in memory.
+TEST_F(VersioningTableTest, MergeKeepsWhatWasInMemoryBeforeTheRead) {
+  Store({"K", "D0", "TK"});
+  Close("earlier");
+  Store({"P", "D0", "TP"});
+  WriteFile("table.txt", LineOf({"A", "D1", "TA"}));
+  ASSERT_EQ(0, Read("table"));
+  WriteFile("new.txt", LineOf({"A", "D2", "TA2"}) + LineOf({"Z", "D2", "TZ"}));
+  ASSERT_EQ(0, std::rename(PathOf("new.txt").c_str(), PathOf("table.txt").c_str()));
+  Close("table");
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  EXPECT_EQ(
+      LineOf({"K", "D0", "TK"}) + LineOf({"P", "D0", "TP"}) + LineOf({"A", "D2", "TA2"}) + LineOf({"Z", "D2", "TZ"}),
+      ReadFile("table.txt"));
+}
+
+// An exchange of an older version died after its read (its table is under the recovery name);
+// the next read cannot open the table file: the close must not remove what it never read, nor
+// write over a folder.
 TEST_F(VersioningTableTest, ReadThatCannotOpenLeavesTheDeadExchangesRecoveryFile) {
   struct Case {
     const char* name;
@@ -89,12 +152,12 @@ TEST_F(VersioningTableTest, ReadThatCannotOpenLeavesTheDeadExchangesRecoveryFile
     struct rlimit before;
     ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &before));
     if (!c.folder) {
-      // One descriptor left: the directory's lock file takes it, the table file finds none.
+      // No descriptor left for the read.
       const int lowest = dup(0);
       ASSERT_GE(lowest, 0);
       close(lowest);
       struct rlimit limited = before;
-      limited.rlim_cur = static_cast<rlim_t>(lowest) + 1;
+      limited.rlim_cur = static_cast<rlim_t>(lowest);
       ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &limited));
     }
     const HRESULT read = Read("table");
@@ -116,9 +179,8 @@ TEST_F(VersioningTableTest, ReadThatCannotOpenLeavesTheDeadExchangesRecoveryFile
 }
 #endif
 
-// Names too long for their recovery file's long form each get a short one of their own: reading
-// both, then ending the exchange without a close, leaves each table where the next exchange
-// finds it, and neither reads the other's records.
+// Names at the length limit: reading both, then ending the exchange without a close, leaves each
+// table where the next exchange finds it, and neither reads the other's records.
 TEST_F(VersioningTableTest, LongNamesKeepRecoveryFilesOfTheirOwn) {
   const std::string first(248, 'a');  // name + ".txt" fits in 255 bytes, + ".recovery" does not
   const std::string second(248, 'b');
@@ -136,7 +198,8 @@ TEST_F(VersioningTableTest, LongNamesKeepRecoveryFilesOfTheirOwn) {
   }
 }
 
-// The table file and the recovery file land in the table directory, not in the current one.
+// The table file lands in the table directory, not in the current one, and stays there while
+// the next exchange reads it.
 TEST_F(VersioningTableTest, FilesLandInTheTableDirectoryWhateverTheCurrentOne) {
   const scratch_testing::ScratchDirectory scratch("velmora-elsewhere");
   ASSERT_TRUE(scratch.ok());
@@ -156,7 +219,7 @@ TEST_F(VersioningTableTest, FilesLandInTheTableDirectoryWhateverTheCurrentOne) {
   EXPECT_EQ(S_OK, closed);
   EXPECT_EQ(0, read);
   EXPECT_TRUE(strays.empty()) << strays.front();
-  EXPECT_EQ((std::vector<std::string>{"table.txt.recovery"}), Tree());
+  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
 }
 
 #if !defined(_WIN32)
@@ -207,7 +270,7 @@ TEST_F(VersioningTableTest, VerbatimTableDirectoryIsWrittenAndRead) {
   mapping_ = ORVMOVRVersioningMapping::CreateInstance();
   EXPECT_EQ(0, Read("table"));
   EXPECT_TRUE(Holds({"S", "D", "T"}));
-  EXPECT_EQ((std::vector<std::string>{"table.txt.recovery"}), Tree());
+  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
 }
 #endif
 

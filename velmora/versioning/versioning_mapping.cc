@@ -9,11 +9,13 @@
 #include "velmora/binding/private/meta_builders.h"
 #include "velmora/versioning/internal/exchange_results.h"
 #include "velmora/versioning/internal/table_exchange.h"
+#include "velmora/versioning/internal/table_operations.h"
 #include "velmora/versioning/private/element_source_ids.h"
 #include "velmora/versioning/records/record_tables.h"
 #include "velmora/versioning/records/table_line.h"
 
 using velmora::versioning::IsRepresentationId;
+using velmora::versioning::LoggedOperation;
 using velmora::versioning::PlacingForm;
 using velmora::versioning::RecordTables;
 using velmora::versioning::ViewOf;
@@ -32,12 +34,6 @@ constexpr std::int32_t kStateUnknown = -1;
 constexpr std::int32_t kStateUpToDate = 0;
 constexpr std::int32_t kStateOutdated = 1;
 
-// True when either index holds this very record.
-bool HeldByEither(const RecordTables& tables, const IFCMappingData* record) {
-  return tables.FindBySource(record->SourceID().View()) == record ||
-         tables.FindByTarget(record->TargetID().View()) == record;
-}
-
 }  // namespace
 
 unsigned int ORVMOVRVersioningMapping::IFCMappingData_GetHashKey_SourceID(void* record) {
@@ -54,7 +50,7 @@ int ORVMOVRVersioningMapping::IFCMappingData_Compare_TargetID(void* stored, void
 }
 
 ORVMOVRVersioningMapping::ORVMOVRVersioningMapping()
-    : _FileHandle(0), _StoreState(kStateUnknown), lastCloseResult_(S_OK), exchange_(nullptr) {
+    : _FileHandle(0), _StoreState(kStateUnknown), lastCloseResult_(S_OK) {
   velmora::versioning::ForgetClose();
 }
 
@@ -102,12 +98,18 @@ HRESULT ORVMOVRVersioningMapping::StoreElementInVersioningTable(const ORVUnicode
                                                                 const ORVUnicodeString& targetId) {
   if (_StoreState == kStateUpToDate) return S_FALSE;
   if (_Tables == nullptr) return E_FAIL;
+  // The exchange that keeps the operation, before anything changes.
   try {
-    return _Tables->Place(IFCMappingData::Create(ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId)),
-                          PlacingForm::kStore);
+    Exchange();
   } catch (...) {
-    return E_FAIL;  // an allocation failed; Place freed a record that no index took
+    return E_FAIL;
   }
+  const HRESULT stored =
+      velmora::versioning::StoreRecord(*_Tables, ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId));
+  if (stored == S_OK) {
+    exchange_->Log(LoggedOperation::Kind::kStore, ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId));
+  }
+  return stored;
 }
 
 HRESULT ORVMOVRVersioningMapping::LocateInputElementInVersioningTable(const ORVUnicodeString& sourceId,
@@ -150,46 +152,44 @@ HRESULT ORVMOVRVersioningMapping::ReplaceElementFromTable(const ORVUnicodeString
                                                           const ORVUnicodeString& sourceId,
                                                           const ORVUnicodeString& newTargetId) {
   if (_Tables == nullptr) return E_FAIL;
-  IFCMappingData* ofSource = _Tables->FindBySource(ViewOf(sourceId));
-  IFCMappingData* ofTarget = _Tables->FindByTarget(ViewOf(currentTargetId));
-  const std::string_view date = ofTarget != nullptr ? ofTarget->ModificationDate() : std::string_view();
-  // Made before anything changes: the date, or the caller's strings, may be the old records',
-  // and a failed allocation leaves the table as it was.
-  IFCMappingData* record = nullptr;
   try {
-    record = IFCMappingData::Create(ViewOf(sourceId), date, ViewOf(newTargetId));
+    Exchange();
   } catch (...) {
     return E_FAIL;
   }
-  // Both records leave both indexes, so neither index keeps a record freed below.
-  _Tables->Unlink(ofSource);
-  _Tables->Unlink(ofTarget);
-  if (ofSource != ofTarget) IFCMappingData::Free(ofSource);
-  IFCMappingData::Free(ofTarget);
-  // An index that already holds the new record's key keeps its record; the new one goes without.
-  try {
-    return _Tables->InsertKeeping(record) ? S_OK : E_FAIL;
-  } catch (...) {
-    // An index could not grow.
-    if (!HeldByEither(*_Tables, record)) IFCMappingData::Free(record);
-    return E_FAIL;
+  bool changed = false;
+  const HRESULT replaced = velmora::versioning::ReplaceRecord(*_Tables, ViewOf(currentTargetId), ViewOf(sourceId),
+                                                              ViewOf(newTargetId), changed);
+  if (changed) {
+    exchange_->Log(LoggedOperation::Kind::kReplace, ViewOf(currentTargetId), ViewOf(sourceId), ViewOf(newTargetId));
   }
+  return replaced;
 }
 
 HRESULT ORVMOVRVersioningMapping::DeleteElementFromTable(const ORVUnicodeString& targetId, ORVUnicodeString& sourceId) {
   if (_Tables == nullptr) return E_FAIL;
-  IFCMappingData* ofSource = _Tables->FindBySource(ViewOf(sourceId));
-  IFCMappingData* ofTarget = _Tables->FindByTarget(ViewOf(targetId));
-  _Tables->Discard(ofSource);
-  if (ofTarget != ofSource) _Tables->Discard(ofTarget);
+  try {
+    Exchange();
+  } catch (...) {
+    return E_FAIL;
+  }
+  if (velmora::versioning::RemoveRecords(*_Tables, ViewOf(targetId), ViewOf(sourceId))) {
+    exchange_->Log(LoggedOperation::Kind::kRemove, ViewOf(targetId), ViewOf(sourceId));
+  }
   return S_OK;
 }
 
 HRESULT ORVMOVRVersioningMapping::RemoveElementBySourceId(const ORVUnicodeString& sourceId) {
   if (_Tables == nullptr) return E_FAIL;
-  IFCMappingData* record = _Tables->FindBySource(ViewOf(sourceId));
-  if (record == nullptr) return S_FALSE;
-  _Tables->Discard(record);
+  if (_Tables->FindBySource(ViewOf(sourceId)) == nullptr) return S_FALSE;
+  // The exchange that keeps the operation, before anything changes.
+  try {
+    Exchange();
+  } catch (...) {
+    return E_FAIL;
+  }
+  velmora::versioning::RemoveBySource(*_Tables, ViewOf(sourceId));
+  exchange_->Log(LoggedOperation::Kind::kRemoveSource, ViewOf(sourceId));
   return S_OK;
 }
 

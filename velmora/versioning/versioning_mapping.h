@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "velmora/binding/class_identity.h"
 #include "velmora/binding/export.h"
@@ -109,28 +110,19 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // the "\n" not counted) are skipped. exchangeType is read and has no effect: every first
   // field is taken whole.
   //
-  // The read starts an exchange, unless one is in progress, which lasts until the end of the
-  // next CloseVersioningTable (or CreateInstance, DeleteInstance). The exchange holds the name:
-  // one byte of the directory's lock file "velmora.lock", an advisory lock that the system drops
-  // when the process ends. While another exchange, in any process, holds the name, the read
-  // waits for it, up to 10 seconds, and then reads what it wrote; a wait that gives up answers
-  // EBUSY, and the close writes nothing under that name.
+  // The read takes no lock and leaves the file in place; the exchange (from its first operation
+  // to the end of the next CloseVersioningTable, or CreateInstance, DeleteInstance) notes which
+  // file it read and keeps the list of its own stores, replacements and removals. When there is
+  // no table file but a recovery file that an older version left (name + ".txt.recovery", or
+  // "velmora-" + 32 hexadecimal digits + ".recovery" for a long name), that is read. A second
+  // read of a name in one exchange finds nothing (ENOENT) and changes nothing.
   //
-  // The file read is not deleted but moved to its recovery name, name + ".txt.recovery" (or,
-  // when that name is too long for the system, "velmora-" + 32 hexadecimal digits of a SHA-256 +
-  // ".recovery" in the same directory), where it stays until the exchange's close has put a new
-  // table in place; so after a process ends at any moment, the next exchange finds the old
-  // table or the new one. When there is no table file but a recovery file, whose exchange is
-  // gone since nobody else holds the name, the recovery file is read, and stays. A second read
-  // of a name in one exchange finds nothing (ENOENT) and changes nothing.
-  //
-  // Returns 0 when the file was read to its end. Only a regular file with one name is read: a
-  // link (ELOOP; on Windows any reparse point), a hard-linked file (EMLINK), a folder, FIFO,
-  // socket or device at the path, a file that cannot be opened and a read that fails part-way
-  // give a non-zero result at once and leave every file where it is (records read before a
-  // failure stay in the table); the close then writes nothing under that name. No file and no
-  // recovery file: ENOENT, for a first exchange as for a missing directory (the close's result
-  // tells them apart).
+  // Returns 0 when the file was read to its end. Only a regular file is read: a link (ELOOP; on
+  // Windows a reparse point that stands for another name), another user's hard-linked file
+  // (EMLINK), a folder, FIFO, socket or device at the path, a file that cannot be opened and a
+  // read that fails part-way give a non-zero result at once and leave every file where it is
+  // (records read before a failure stay in the table). No file: ENOENT, for a first exchange as
+  // for a missing directory (the close's result tells them apart).
   //
   // Besides its result, a read that failed for any reason but "no table yet" sends one message
   // to the exchange report (ORVDataExchangeReport, when it has a report component): the table,
@@ -149,18 +141,19 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // directory (a SourceID that is empty or holds "/", on Windows "\\", or a NUL) is not written.
   // The table is left unchanged.
   //
-  // The close holds the name's lock (waiting as a read does) and writes nothing under a name
-  // whose read failed or was refused in this exchange. Each file is written under a new temporary
-  // name in its directory, final name + "." + 24 hexadecimal digits + ".tmp", created
-  // exclusively (a name already taken is passed over and never opened), put on the disk, and
-  // renamed into place once whole; a file that cannot be written, or whose final name the system
-  // refuses, is not written, its temporary file deleted and any earlier file left as it was.
-  // Per-element files are put on the disk together, each renamed under its own name's lock.
-  // Temporary files of this table that an exchange which died left behind are removed; no other
-  // file is. Once every file is in place, the recovery files of the names the exchange read are
-  // removed, and only those. The exchange then ends. GetLastCloseResult tells how it went; a
-  // close that did not answer S_OK also sends one message (GetLastCloseMessage's) to the exchange
-  // report (ORVDataExchangeReport, when it has a report component).
+  // The close takes the name's lock (one byte of the folder's "velmora.lock", waiting up to 10
+  // seconds, then EBUSY) only while it writes. When another close changed the table file since
+  // this exchange read it, the table written is that file's, read again, with this exchange's
+  // operations applied in order; the table in memory stays as it is. Nothing is written under a
+  // name whose read failed in this exchange (a refused link or hard link excepted: the close
+  // renames its own file over it). Each file is written under a temporary name in its directory,
+  // put on the disk and renamed into place once whole; a file that cannot be written is not, and
+  // any earlier file stays as it was. Per-element files are put on the disk together, each
+  // renamed under its own name's lock. Once every file is in place, the files the exchange read
+  // that are still as they were read, and that it did not write again, are removed. The exchange
+  // then ends. GetLastCloseResult tells how it went; a close that did not answer S_OK also sends
+  // one message (GetLastCloseMessage's) to the exchange report (ORVDataExchangeReport, when it
+  // has a report component).
   void CloseVersioningTable(const ORVUnicodeString& name, unsigned char perElementFiles);
   // The outcome of the last CloseVersioningTable: S_OK when it wrote every file it had to (also
   // when it had none to write); S_FALSE when the new table is in place but the flush of its
@@ -168,7 +161,7 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // failure, with the severity bit set, that reads the same on every system: an HRESULT built
   // from the Windows system code of the situation (0x80070000 | code): ERROR_DISK_FULL for a
   // full disk, ERROR_WRITE_PROTECT for a read-only folder, ERROR_FILE_NOT_FOUND for a missing
-  // folder, ERROR_LOCK_VIOLATION when another exchange held the name, the failure of the name's
+  // folder, ERROR_LOCK_VIOLATION when the name's lock could not be had, the failure of the name's
   // read in this exchange, E_INVALIDARG for a record whose file would not be a plain name,
   // ERROR_INVALID_DATA for a record kept in memory but left out of the file; E_FAIL without
   // tables. S_OK before the first close of the instance.
@@ -214,8 +207,11 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
 
   // Frees every record of the tables, each once, and deletes the tables.
   static void DeleteTables();
+  // The exchange in progress, started now when there is none (its operations then start from
+  // the records in memory). Throws when memory runs out.
+  velmora::versioning::TableExchange& Exchange();
   // Ends the exchange of table files in progress, if any: its locks are dropped, and what it
-  // read is forgotten (recovery files that a close did not remove stay for the next exchange).
+  // read and did is forgotten.
   void EndExchange();
 
   static ORVMOVRVersioningMapping* _Instance;
@@ -227,16 +223,17 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   static ORVSysSimpleHashTable* pHash_SourceID_ModificationDate;
   static ORVSysSimpleHashTable* pHash_TargetID_SourceID;
 
-  // Handle of the table file being read or written; 0 when none is open.
+  // Always 0: no file stays open between calls (each read and close opens and closes its files
+  // by descriptors of its own), so there is no handle to keep; set to 0 by the read and the close.
   unsigned int _FileHandle;
   // -1 nothing known or the last element looked up was not found; 1 it was found outdated;
   // 0 it was found up to date (the only state that refuses a store).
   std::int32_t _StoreState;
   // What the last CloseVersioningTable achieved (GetLastCloseResult).
   HRESULT lastCloseResult_;
-  // The exchange of table files in progress (its locks, its reads), from the first read or close
-  // to the end of the close; null between exchanges.
-  velmora::versioning::TableExchange* exchange_;
+  // The exchange in progress (what it read, the operations that changed the table, its close's
+  // locks), from its first operation or read to the end of its close; null between exchanges.
+  std::unique_ptr<velmora::versioning::TableExchange> exchange_;
 };
 
 #endif  // VELMORA_VERSIONING_VERSIONING_MAPPING_H_

@@ -51,7 +51,7 @@ using versioning_testing::Record;
 using versioning_testing::VersioningTableTest;
 
 // What the exchange does after the planting.
-enum class Step { kRead, kClose, kClosePerElement, kReadThenClose };
+enum class Step { kRead, kClose, kClosePerElement, kReadThenClose, kReadThenClosePerElement };
 
 struct BadFileCase {
   const char* name;
@@ -67,6 +67,9 @@ struct BadFileCase {
   std::vector<std::pair<std::string, std::string>> contents;
   // When not 0, files may not grow past this many bytes during the step.
   rlim_t fileSizeLimit = 0;
+  // The read refused the entry (a link, another user's hard link): the close replaces it and
+  // answers for its own writes only.
+  bool refusedEntry = false;
 };
 
 void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.name; }
@@ -76,13 +79,20 @@ void Write(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+// Another user's file with a second name at path; the test runs as root to make one.
+void PlantOthersHardLink(const std::string& victim, const std::string& path) {
+  Write(victim, "S    D    secret\n");
+  if (chown(victim.c_str(), 65534, 65534) != 0) return;
+  std::filesystem::create_hard_link(victim, path);
+}
+
 const std::string kThreeLines = "S1    D1    T1\nS2    D2    T2\nS3    D3    T3\n";
 const std::string kLongName(300, 'n');
 
 std::vector<BadFileCase> Cases() {
   const std::size_t limit = velmora::versioning::kMaxLineLength;
   const std::string atTheLimit = "Y    D    " + std::string(limit - 10, 'y');
-  return {
+  std::vector<BadFileCase> cases = {
       {"LinkAtTheTemporaryName",
        [](const std::string& root) {
          Write(root + "/victim.txt", "precious\n");
@@ -94,6 +104,20 @@ std::vector<BadFileCase> Cases() {
        false,
        {{"S", "D", "T"}},
        {"t", "t/table.txt", "t/table.txt.tmp", "victim.txt"},
+       {{"victim.txt", "precious\n"}, {"t/table.txt", LineOf({"S", "D", "T"})}}},
+      // The single table's own temporary name, which only a close holding the name's lock uses:
+      // a link planted there is removed, never followed.
+      {"LinkAtTheTablesOwnTemporaryName",
+       [](const std::string& root) {
+         Write(root + "/victim.txt", "precious\n");
+         std::filesystem::create_symlink(root + "/victim.txt", root + "/t/table.txt.000000000000000000000000.tmp");
+       },
+       {{"S", "D", "T"}},
+       Step::kClose,
+       "table",
+       false,
+       {{"S", "D", "T"}},
+       {"t", "t/table.txt", "victim.txt"},
        {{"victim.txt", "precious\n"}, {"t/table.txt", LineOf({"S", "D", "T"})}}},
       {"LinkAtTheFinalName",
        [](const std::string& root) {
@@ -121,54 +145,50 @@ std::vector<BadFileCase> Cases() {
        {{"t/table.txt", kThreeLines}}},
       // Links planted at the table file or its recovery file lead to a file of someone else's:
       // nothing is read through them, the close writes nothing over them, the link stays.
+      // A refused entry is never read nor written through: the close puts a regular table file
+      // of its own in its place.
       {"LinkAtTheTableFile",
        [](const std::string& root) {
          Write(root + "/victim.txt", "S    D    secret\n");
          std::filesystem::create_symlink(root + "/victim.txt", root + "/t/table.txt");
        },
-       {},
+       {{"U", "D", "TU"}},
        Step::kReadThenClose,
        "table",
        true,
-       {},
+       {{"U", "D", "TU"}},
        {"t", "t/table.txt", "victim.txt"},
-       {{"victim.txt", "S    D    secret\n"}}},
+       {{"victim.txt", "S    D    secret\n"}, {"t/table.txt", LineOf({"U", "D", "TU"})}},
+       0,
+       true},
       {"LinkAtTheRecoveryFile",
        [](const std::string& root) {
          Write(root + "/victim.txt", "S    D    secret\n");
          std::filesystem::create_symlink(root + "/victim.txt", root + "/t/table.txt.recovery");
        },
-       {},
+       {{"U", "D", "TU"}},
        Step::kReadThenClose,
        "table",
        true,
-       {},
-       {"t", "t/table.txt.recovery", "victim.txt"},
-       {{"victim.txt", "S    D    secret\n"}}},
-      {"HardLinkAtTheTableFile",
+       {{"U", "D", "TU"}},
+       {"t", "t/table.txt", "t/table.txt.recovery", "victim.txt"},
+       {{"victim.txt", "S    D    secret\n"}, {"t/table.txt", LineOf({"U", "D", "TU"})}},
+       0,
+       true},
+      // A second name of the user's own file (a backup made with hard links) is read as any file;
+      // the close renames a new file into place and the backup keeps the old table.
+      {"OwnHardLinkAtTheTableFile",
        [](const std::string& root) {
-         Write(root + "/victim.txt", "S    D    secret\n");
-         std::filesystem::create_hard_link(root + "/victim.txt", root + "/t/table.txt");
+         Write(root + "/backup.txt", "S    D    T\n");
+         std::filesystem::create_hard_link(root + "/backup.txt", root + "/t/table.txt");
        },
-       {},
+       {{"U", "D", "TU"}},
        Step::kReadThenClose,
        "table",
-       true,
-       {},
-       {"t", "t/table.txt", "victim.txt"},
-       {{"victim.txt", "S    D    secret\n"}}},
-      {"HardLinkAtTheRecoveryFile",
-       [](const std::string& root) {
-         Write(root + "/victim.txt", "S    D    secret\n");
-         std::filesystem::create_hard_link(root + "/victim.txt", root + "/t/table.txt.recovery");
-       },
-       {},
-       Step::kReadThenClose,
-       "table",
-       true,
-       {},
-       {"t", "t/table.txt.recovery", "victim.txt"},
-       {{"victim.txt", "S    D    secret\n"}}},
+       false,
+       {{"U", "D", "TU"}, {"S", "D", "T"}},
+       {"backup.txt", "t", "t/table.txt"},
+       {{"backup.txt", "S    D    T\n"}, {"t/table.txt", LineOf({"U", "D", "TU"}) + LineOf({"S", "D", "T"})}}},
       // The read stopped after two records: the close writes nothing over the whole file.
       {"ReadFailsPartWayThenClose",
        [](const std::string& root) {
@@ -182,6 +202,35 @@ std::vector<BadFileCase> Cases() {
        {{"S1", "D1", "T1"}, {"S2", "D2", "T2"}},
        {"t", "t/table.txt"},
        {{"t/table.txt", kThreeLines}}},
+      // The same for a per-element close after the read of its table name failed: no file of
+      // its elements is written either.
+      {"ReadFailsPartWayThenClosePerElement",
+       [](const std::string& root) {
+         Write(root + "/t/table.txt", kThreeLines);
+         read_fault::budget = 30;
+       },
+       {},
+       Step::kReadThenClosePerElement,
+       "table",
+       true,
+       {{"S1", "D1", "T1"}, {"S2", "D2", "T2"}},
+       {"t", "t/table.txt"},
+       {{"t/table.txt", kThreeLines}}},
+      // A link refused by the read keeps nothing from being written: the element files are.
+      {"LinkAtTheTableFileThenClosePerElement",
+       [](const std::string& root) {
+         Write(root + "/victim.txt", "S    D    secret\n");
+         std::filesystem::create_symlink(root + "/victim.txt", root + "/t/table.txt");
+       },
+       {{"U", "D", "TU"}},
+       Step::kReadThenClosePerElement,
+       "table",
+       true,
+       {{"U", "D", "TU"}},
+       {"t", "t/table.txt", "t/tableU.txt", "victim.txt"},
+       {{"victim.txt", "S    D    secret\n"}, {"t/tableU.txt", LineOf({"U", "D", "TU"})}},
+       0,
+       true},
       {"FileThatCannotBeOpened",
        [](const std::string& root) { std::filesystem::create_symlink("table.txt", root + "/t/table.txt"); },
        {{"K", "DK", "TK"}},
@@ -280,9 +329,37 @@ std::vector<BadFileCase> Cases() {
        "table",
        false,
        {{"A", "B", "C"}, {"Y", "D", atTheLimit.substr(10)}, {"S2", "D2", "T2"}},
-       {"t", "t/table.txt.recovery"},
+       {"t", "t/table.txt"},
        {}},
   };
+  if (geteuid() == 0) {
+    // Another user's file given a second name in the folder: refused, left as it is, and the
+    // close's own table takes the name.
+    cases.push_back({"OthersHardLinkAtTheTableFile",
+                     [](const std::string& root) { PlantOthersHardLink(root + "/victim.txt", root + "/t/table.txt"); },
+                     {{"U", "D", "TU"}},
+                     Step::kReadThenClose,
+                     "table",
+                     true,
+                     {{"U", "D", "TU"}},
+                     {"t", "t/table.txt", "victim.txt"},
+                     {{"victim.txt", "S    D    secret\n"}, {"t/table.txt", LineOf({"U", "D", "TU"})}},
+                     0,
+                     true});
+    cases.push_back(
+        {"OthersHardLinkAtTheRecoveryFile",
+         [](const std::string& root) { PlantOthersHardLink(root + "/victim.txt", root + "/t/table.txt.recovery"); },
+         {{"U", "D", "TU"}},
+         Step::kReadThenClose,
+         "table",
+         true,
+         {{"U", "D", "TU"}},
+         {"t", "t/table.txt", "t/table.txt.recovery", "victim.txt"},
+         {{"victim.txt", "S    D    secret\n"}},
+         0,
+         true});
+  }
+  return cases;
 }
 
 class BadFileTest : public VersioningTableTest, public ::testing::WithParamInterface<BadFileCase> {
@@ -320,9 +397,10 @@ class BadFileTest : public VersioningTableTest, public ::testing::WithParamInter
         Close(c.tableName, 1);
         break;
       case Step::kReadThenClose:
+      case Step::kReadThenClosePerElement:
         result = Read(c.tableName);
         read_fault::budget = -1;
-        Close(c.tableName);
+        Close(c.tableName, c.step == Step::kReadThenClosePerElement ? 1 : 0);
         closeResult_ = mapping_->GetLastCloseErrno();
         break;
     }
@@ -337,12 +415,14 @@ TEST_P(BadFileTest, LeavesNothingLostAndNothingWrittenElsewhere) {
   c.plant(directory_);
   StoreAll(c.stored);
   const HRESULT result = RunStep(c);
-  if (c.step == Step::kRead || c.step == Step::kReadThenClose) {
+  const bool readThenClose = c.step == Step::kReadThenClose || c.step == Step::kReadThenClosePerElement;
+  if (c.step == Step::kRead || readThenClose) {
     EXPECT_EQ(c.readFails, result != 0) << "result " << result;
   }
-  // A close after a failed read writes nothing and reports the read's failure.
-  if (c.step == Step::kReadThenClose) {
-    EXPECT_EQ(c.readFails ? result : S_OK, closeResult_);
+  // A close after a failed read writes nothing and reports the read's failure, unless the read
+  // refused the entry: the close then replaces it.
+  if (readThenClose) {
+    EXPECT_EQ(c.readFails && !c.refusedEntry ? result : S_OK, closeResult_);
   }
   std::vector<std::string> held;
   for (const Record& record : c.held) held.push_back(record.source);
@@ -351,7 +431,8 @@ TEST_P(BadFileTest, LeavesNothingLostAndNothingWrittenElsewhere) {
   EXPECT_EQ(c.tree, Tree());
   for (const auto& file : c.contents) EXPECT_EQ(file.second, ReadFile(file.first)) << file.first;
   // The table file, whatever was planted there before, is never a link after a write.
-  if ((c.step == Step::kClose || c.step == Step::kClosePerElement) &&
+  // (A per-element close does not write the table file itself.)
+  if (c.step != Step::kRead && c.step != Step::kReadThenClosePerElement &&
       std::filesystem::is_regular_file(PathOf("t/table.txt"))) {
     EXPECT_FALSE(std::filesystem::is_symlink(PathOf("t/table.txt")));
   }

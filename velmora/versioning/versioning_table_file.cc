@@ -3,6 +3,7 @@
 // exchange, writing the table back at its end, and what the last close achieved.
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "velmora/versioning/internal/exchange_results.h"
@@ -13,13 +14,14 @@
 
 using velmora::versioning::CloseFacts;
 using velmora::versioning::CloseOutcome;
+using velmora::versioning::LoggedOperation;
 using velmora::versioning::NoteClose;
 using velmora::versioning::NoteCloseWithoutTable;
 using velmora::versioning::NoteRead;
 using velmora::versioning::PrintCountLine;
 using velmora::versioning::ReadTable;
 using velmora::versioning::RecordTables;
-using velmora::versioning::RemoveRecovery;
+using velmora::versioning::RemoveFilesRead;
 using velmora::versioning::TableExchange;
 using velmora::versioning::WritePerElementFiles;
 using velmora::versioning::WriteSingleTable;
@@ -32,8 +34,7 @@ HRESULT ORVMOVRVersioningMapping::CreateVersioningTable(const ORVUnicodeString& 
   HRESULT result = E_FAIL;
   // An allocation that fails anywhere fails the read; the file stays where it is.
   try {
-    if (exchange_ == nullptr) exchange_ = new TableExchange;
-    result = ReadTable(name.ConvertToChar(), _Tables, *exchange_);
+    result = ReadTable(name.ConvertToChar(), _Tables, Exchange());
   } catch (...) {
   }
   return NoteRead(name.ConvertToChar(), result);
@@ -51,27 +52,41 @@ void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name
   PrintCountLine(tables.Size());
   CloseOutcome outcome;
   try {
-    if (exchange_ == nullptr) exchange_ = new TableExchange;
+    // An exchange that did nothing before its close has no operations to keep.
+    if (exchange_ == nullptr) exchange_ = std::make_unique<TableExchange>();
+    TableExchange& exchange = *exchange_;
     if (perElementFiles == 1) {
-      WritePerElementFiles(name.ConvertToChar(), tables, *exchange_, outcome);
+      WritePerElementFiles(name.ConvertToChar(), tables, exchange, outcome);
     } else {
-      WriteSingleTable(name.ConvertToChar(), tables, *exchange_, outcome);
+      WriteSingleTable(name.ConvertToChar(), tables, exchange, outcome);
     }
-    // The tables read are in the new files now: their recovery files go, while the exchange
-    // still holds their names.
-    if (outcome.complete) {
-      for (const std::string& path : exchange_->PathsRead()) RemoveRecovery(path);
-    }
+    // The files read are in the new files now: those still as they were read go.
+    if (outcome.inPlace) RemoveFilesRead(exchange);
   } catch (...) {
-    outcome.Incomplete(ENOMEM);  // an allocation failed; what was not renamed into place is gone
+    outcome.NotInPlace(ENOMEM);  // an allocation failed; what was not renamed into place is not written
   }
   EndExchange();
-  lastCloseResult_ = NoteClose(name.ConvertToChar(), CloseFacts{outcome.failure, outcome.complete, false});
+  lastCloseResult_ = NoteClose(name.ConvertToChar(),
+                               CloseFacts{outcome.failure, outcome.inPlace, outcome.inPlace && outcome.unflushed});
 }
 
 HRESULT ORVMOVRVersioningMapping::GetLastCloseResult() const { return lastCloseResult_; }
 
-void ORVMOVRVersioningMapping::EndExchange() {
-  delete exchange_;
-  exchange_ = nullptr;
+TableExchange& ORVMOVRVersioningMapping::Exchange() {
+  if (exchange_ != nullptr) return *exchange_;
+  auto exchange = std::make_unique<TableExchange>();
+  // Records already in memory when the exchange starts (a close without CreateInstance before
+  // it) are where its operations start from.
+  if (_Tables != nullptr) {
+    const int size = _Tables->Size();
+    for (int i = 0; i < size; ++i) {
+      const IFCMappingData* record = _Tables->At(i);
+      exchange->Log(LoggedOperation::Kind::kStore, record->SourceID().View(), record->ModificationDate(),
+                    record->TargetID().View());
+    }
+  }
+  exchange_ = std::move(exchange);
+  return *exchange_;
 }
+
+void ORVMOVRVersioningMapping::EndExchange() { exchange_.reset(); }

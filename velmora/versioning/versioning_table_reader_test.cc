@@ -103,9 +103,9 @@ TEST_F(VersioningTableTest, ReadsEachLineIntoItsRecord) {
     EXPECT_EQ(expectedIds, SourceIds());
     for (const Record& record : c.records) EXPECT_TRUE(Holds(record));
     for (const char* target : c.goneTargets) EXPECT_FALSE(HasTarget(target)) << target;
-    // The file is consumed: no table file is left, its bytes wait under the recovery name.
-    EXPECT_EQ((std::vector<std::string>{"table.txt.recovery"}), Tree());
-    EXPECT_EQ(c.bytes, ReadFile("table.txt.recovery"));
+    // The file stays in place, as it was, while the exchange lasts.
+    EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
+    EXPECT_EQ(c.bytes, ReadFile("table.txt"));
   }
 }
 
@@ -176,7 +176,9 @@ TEST_F(VersioningTableTest, WithoutTempDirectoryTheReaderLooksUnderTheRoot) {
   versioning_testing::SetEnvironment("ORVTemp", nullptr);
   EXPECT_EQ(0, Read(belowRoot + "/table"));
   EXPECT_TRUE(Holds({"S", "D", "T"}));
-  EXPECT_EQ((std::vector<std::string>{"table.txt.recovery"}), Tree());
+  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
+  // The read creates no file, not even the folder's lock file: none lands at a root nobody named.
+  EXPECT_FALSE(std::filesystem::exists(PathOf(versioning_testing::kLockFileName)));
 }
 
 }  // namespace

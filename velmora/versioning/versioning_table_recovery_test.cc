@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
-// Tests of the table file's recovery name: the reader moves the file there instead of deleting
-// it, reads it when no table file is left (its exchange is gone), and a completed close removes
-// the recovery files of the names its exchange read; and the result rule of
-// CreateVersioningTable. Each is one row of a table: the files found, the steps of the
-// exchange, and the table and the directory left.
+// Tests of what a read leaves and a close removes: the reader leaves the table file in place,
+// reads an older version's recovery file when there is no table file, and a completed close
+// removes the files its exchange read that are still as they were read (its own new file stays),
+// and the recovery files it read; and the result rule of CreateVersioningTable. Each is one row
+// of a table: the files found, the steps of the exchange, and the table and the directory left.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "velmora/versioning/records/table_paths.h"
 #include "velmora/versioning/versioning_mapping.h"
 #include "velmora/versioning/versioning_testing.h"
 
@@ -41,13 +42,13 @@ const std::string kNew = LineOf({"S", "D2", "T2"});
 
 std::vector<RecoveryCase> Cases() {
   return {
-      {"ReaderMovesTheTableToItsRecoveryName",
+      {"ReaderLeavesTheTableInPlace",
        {{"table.txt", kOld}},
        {},
        "table",
        {Step::kRead},
        {{"S", "D1", "T1"}},
-       {{"table.txt.recovery", kOld}}},
+       {{"table.txt", kOld}}},
       {"ReaderFallsBackToTheRecoveryFileWhichStays",
        {{"table.txt.recovery", kOld}},
        {},
@@ -61,7 +62,7 @@ std::vector<RecoveryCase> Cases() {
        "table",
        {Step::kRead},
        {{"S", "D2", "T2"}},
-       {{"table.txt.recovery", kNew}}},
+       {{"table.txt", kNew}, {"table.txt.recovery", kOld}}},
       // A close removes the recovery files of the names its exchange read, and only those: one
       // that it did not read stays (and the newer table file wins at the next read).
       {"CloseKeepsTheRecoveryFileOfANameItDidNotRead",
@@ -114,13 +115,21 @@ std::vector<RecoveryCase> Cases() {
        {Step::kRead, Step::kCloseOther},
        {{"S", "D1", "T1"}},
        {{"other.txt", kOld}}},
-      {"ReadingAPerElementFileMovesItAside",
+      {"ReadingAPerElementFileLeavesItInPlace",
        {{"tableS.txt", kOld}},
        {},
        "tableS",
        {Step::kRead},
        {{"S", "D1", "T1"}},
-       {{"tableS.txt.recovery", kOld}}},
+       {{"tableS.txt", kOld}}},
+      // Every record read was deleted: the table read goes, as a read consumes its file.
+      {"ReadThenCloseWithoutRecordsRemovesTheTableRead",
+       {{"table.txt", kOld}},
+       {},
+       "table",
+       {Step::kRead, Step::kDeleteAll, Step::kClose},
+       {},
+       {}},
   };
 }
 
@@ -160,18 +169,16 @@ TEST_P(RecoveryTest, OldTableOrNewOneWholeAndNoFileLeftOver) {
 INSTANTIATE_TEST_SUITE_P(Rows, RecoveryTest, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<RecoveryCase>& info) { return info.param.name; });
 
-// A name whose recovery name is too long for the system: the short recovery name in the same
-// directory serves instead, is read when the table file is gone, and goes with the next write.
+// A name whose recovery name is too long for the system: an older version kept its table under
+// the short recovery name in the same directory, which is read when the table file is gone, and
+// goes with the next write.
 TEST_F(VersioningTableTest, LongNameKeepsItsTableUnderTheShortRecoveryName) {
   const std::string name(248, 'n');  // name + ".txt" fits in 255 bytes, + ".recovery" does not
-  WriteFile(name + ".txt", kOld);
-  ASSERT_EQ(0, Read(name));
-  const std::vector<std::string> aside = Tree();
-  ASSERT_EQ(1u, aside.size());
-  EXPECT_EQ(0u, aside[0].rfind("velmora-", 0)) << aside[0];
-  EXPECT_EQ(kOld, ReadFile(aside[0]));
+  const std::string aside =
+      velmora::versioning::FileNameOf(velmora::versioning::RecoveryNames(PathOf(name + ".txt")).shortForm);
+  EXPECT_EQ(0u, aside.rfind("velmora-", 0)) << aside;
+  WriteFile(aside, kOld);
 
-  mapping_ = ORVMOVRVersioningMapping::CreateInstance();
   EXPECT_EQ(0, Read(name));
   EXPECT_TRUE(Holds({"S", "D1", "T1"}));
   Close(name);
@@ -209,7 +216,7 @@ std::vector<ResultCase> ResultCases() {
        [](const std::string& path) { std::ofstream(path, std::ios::binary) << "S    D    T\n"; },
        true,
        {"K", "S"},
-       {"table.txt.recovery"}},
+       {"table.txt"}},
   };
 #if !defined(_WIN32)
   // A link that leads to itself: the file is there, and no open can succeed.

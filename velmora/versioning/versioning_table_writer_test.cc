@@ -19,6 +19,7 @@
 
 #include "velmora/testing/scratch_testing.h"
 #include "velmora/testing/wine_testing.h"
+#include "velmora/versioning/records/table_paths.h"
 #include "velmora/versioning/versioning_mapping.h"
 #include "velmora/versioning/versioning_testing.h"
 
@@ -53,7 +54,7 @@ TEST_F(VersioningTableTest, WrittenTableReadsBackFieldForField) {
   EXPECT_EQ(0, Read("table", "MOVR_DSP_IFC"));
   EXPECT_EQ((std::vector<std::string>{"S1", "S2", "S3"}), SourceIds());
   for (const Record& record : records) EXPECT_TRUE(Holds(record));
-  EXPECT_EQ((std::vector<std::string>{"table.txt.recovery"}), Tree());
+  EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
 }
 
 TEST_F(VersioningTableTest, ReadingThenWritingGivesTheSameBytes) {
@@ -67,11 +68,11 @@ TEST_F(VersioningTableTest, ReadingThenWritingGivesTheSameBytes) {
   EXPECT_EQ(bytes, ReadFile("table.txt"));
 }
 
-// A temporary file of an exchange that died goes with the next close of its table; a file that
+// The temporary file of a close that died goes with the next close of its table; a file that
 // only looks like one, and no exchange made, stays.
 TEST_F(VersioningTableTest, CloseReplacesAnOlderFileAndRemovesTheTemporariesOfDeadExchanges) {
   WriteFile("table.txt", "old    D    T\n");
-  WriteFile("table.txt.0123456789abcdef00000001.tmp", "left over by an interrupted write\n");
+  WriteFile("table.txt.000000000000000000000000.tmp", "left over by an interrupted write\n");
   WriteFile("velmora-" + std::string(32, 'a') + ".0123456789abcdef00000002.tmp", "not this table's\n");
   WriteFile("table.txt.tmp", "somebody's own file\n");
   Store({"S", "D", "T"});
@@ -81,6 +82,27 @@ TEST_F(VersioningTableTest, CloseReplacesAnOlderFileAndRemovesTheTemporariesOfDe
   EXPECT_EQ((std::vector<std::string>{"table.txt", "table.txt.tmp",
                                       "velmora-" + std::string(32, 'a') + ".0123456789abcdef00000002.tmp"}),
             Tree());
+}
+
+// A per-element close removes the temporaries that dead closes of its own table name left, by
+// their exact names, and nothing else: not the temporaries of a longer table name that starts
+// with it, nor other files that look like temporaries.
+TEST_F(VersioningTableTest, PerElementCloseRemovesOnlyItsOwnTableNamesTemporaries) {
+  const std::string shortBase = velmora::versioning::TemporaryShortBase("ab");
+  const std::vector<std::string> dead = {"ab.txt.0123456789abcdef01234567.tmp",
+                                         shortBase + ".0123456789abcdef01234567.tmp"};
+  const std::vector<std::string> others = {
+      "abNOTES.0123456789abcdef01234567.tmp", "abNOTES.txt.0123456789abcdef01234567.tmp",
+      velmora::versioning::TemporaryShortBase("abNOTES") + ".0123456789abcdef01234567.tmp", "ab.txt.tmp"};
+  for (const std::string& name : dead) WriteFile(name, "left by a close that died\n");
+  for (const std::string& name : others) WriteFile(name, "somebody else's\n");
+  Store({"X", "D", "TX"});
+  Close("ab", 1);
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  std::vector<std::string> expected = others;
+  expected.push_back("abX.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, Tree());
 }
 
 TEST_F(VersioningTableTest, WhateverHoldsATemporaryNameIsPassedOverNeverOpened) {

@@ -45,17 +45,29 @@ TEST(SideNames, AreOwnedByOneNameEach) {
             RecoveryNames("/d/" + std::string(249, 'a') + "b.txt").shortForm);
   EXPECT_EQ("/d/t.txt.recovery", RecoveryNames("/d/t.txt").longForm);
 
-  const auto names = TemporaryNames("/d/tS.txt", "t", 0x0123456789abcdefull, 7);
-  EXPECT_EQ("/d/tS.txt.0123456789abcdef00000007.tmp", names.longForm);
-  std::uint64_t exchange = 0;
-  EXPECT_TRUE(IsTemporaryOf("tS.txt.0123456789abcdef00000007.tmp", "t", TemporaryShortBase("t"), exchange));
-  EXPECT_EQ(0x0123456789abcdefull, exchange);
+  const auto names = TemporaryNames("/d/t.txt", "t", 0x0123456789abcdefull, 7);
+  EXPECT_EQ("/d/t.txt.0123456789abcdef00000007.tmp", names.longForm);
   const std::string shortName = names.shortForm.substr(3);
-  EXPECT_TRUE(IsTemporaryOf(shortName, "t", TemporaryShortBase("t"), exchange));
-  EXPECT_FALSE(IsTemporaryOf(shortName, "u", TemporaryShortBase("u"), exchange));
-  EXPECT_FALSE(IsTemporaryOf("uS.txt.0123456789abcdef00000007.tmp", "t", TemporaryShortBase("t"), exchange));
-  EXPECT_FALSE(IsTemporaryOf("tS.txt.tmp", "t", TemporaryShortBase("t"), exchange));
-  EXPECT_FALSE(IsTemporaryOf("tS.txt.0123456789abcdeX00000007.tmp", "t", TemporaryShortBase("t"), exchange));
+  // Only the exact names of one table's temporaries count as its own: not those of a longer
+  // table name that starts with it, nor any other ".tmp" file beside it.
+  const struct {
+    std::string entry;
+    const char* table;
+    bool owned;
+  } cases[] = {
+      {"t.txt.0123456789abcdef00000007.tmp", "t", true},
+      {shortName, "t", true},
+      {shortName, "u", false},
+      {"tS.txt.0123456789abcdef00000007.tmp", "t", false},
+      {"tNOTES.0123456789abcdef01234567.tmp", "t", false},
+      {"t.txt.tmp", "t", false},
+      {"t.txt.0123456789abcdeX00000007.tmp", "t", false},
+      {"t.txt.0123456789abcdef0000000.tmp", "t", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.owned, IsTemporaryOf(c.entry, std::string(c.table) + ".txt", TemporaryShortBase(c.table)))
+        << c.entry << " of " << c.table;
+  }
 }
 
 }  // namespace

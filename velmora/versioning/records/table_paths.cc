@@ -40,7 +40,7 @@ std::uint64_t FirstBytes(const Sha256Digest& digest) {
   return value;
 }
 
-// The two halves of the lock file's positions: names in the upper, exchanges in the lower.
+// The lock file's positions of names lie in its upper half.
 constexpr std::uint64_t kHalf = std::uint64_t{1} << 61;
 
 }  // namespace
@@ -93,8 +93,7 @@ BesideNames TemporaryNames(const std::string& path, const std::string& tableName
 
 std::string TemporaryShortBase(const std::string& tableName) { return kShortPrefix + ShortHash(tableName); }
 
-bool IsTemporaryOf(std::string_view entry, const std::string& tableName, const std::string& shortBase,
-                   std::uint64_t& exchange) {
+bool IsTemporaryOf(std::string_view entry, std::string_view tableFileName, std::string_view shortBase) {
   const std::size_t ending = kTemporaryDigits + 1 + std::strlen(kTemporarySuffix);
   if (entry.size() <= ending || entry.substr(entry.size() - std::strlen(kTemporarySuffix)) != kTemporarySuffix) {
     return false;
@@ -102,11 +101,7 @@ bool IsTemporaryOf(std::string_view entry, const std::string& tableName, const s
   const std::string_view base = entry.substr(0, entry.size() - ending);
   const std::string_view digits = entry.substr(base.size() + 1, kTemporaryDigits);
   if (entry[base.size()] != '.' || !IsHex(digits)) return false;
-  const bool longForm = base.substr(0, tableName.size()) == tableName;
-  const bool shortForm = base == shortBase;
-  if (!longForm && !shortForm) return false;
-  exchange = std::strtoull(std::string(digits.substr(0, 16)).c_str(), nullptr, 16);
-  return true;
+  return base == tableFileName || base == shortBase;
 }
 
 std::string LockFilePath(const std::string& path) { return DirectoryOf(path) + "velmora.lock"; }
@@ -115,8 +110,6 @@ std::uint64_t NameLockOffset(const std::string& path) {
   // One file whatever the case of its letters where the system folds them.
   return kHalf | (FirstBytes(Sha256(CaseFoldedHere(FileNameOf(path)))) & (kHalf - 1));
 }
-
-std::uint64_t ExchangeLockOffset(std::uint64_t exchange) { return exchange & (kHalf - 1); }
 
 }  // namespace versioning
 }  // namespace velmora

@@ -46,25 +46,25 @@ struct BesideNames {
   std::string shortForm;
 };
 
-// Where the reader keeps the table file at path while its exchange lasts: the file is moved
-// there rather than deleted, and removed once the exchange has put a new table in place.
+// Where versions before the lock-free read kept the table file at path while its exchange lasted:
+// read when there is no table file, and removed once a close has put a table in place.
 BesideNames RecoveryNames(const std::string& tablePath);
 
 // The temporary names of the file at path written by the exchange of number exchange, as its
 // count-th temporary: path + "." + 24 hexadecimal digits (the exchange's 16, the count's 8) +
 // ".tmp", the short form carrying the SHA-256 of tableName (the name the close was given) in
-// place of path's file name. Unpredictable, as the exchange's number is.
+// place of path's file name. Number 0 and count 0 name the one temporary of the single table
+// file of tableName, which only the close holding the name's lock uses.
 BesideNames TemporaryNames(const std::string& path, const std::string& tableName, std::uint64_t exchange,
                            std::uint32_t count);
 
 // The start of the short form of tableName's temporary names: "velmora-" + 32 hexadecimal digits.
 std::string TemporaryShortBase(const std::string& tableName);
 
-// What a directory entry's name tells when it is a temporary of tableName's files: true, with
-// the number of the exchange that made it, for a long form whose file name starts with
-// tableName and for a short form starting with shortBase (TemporaryShortBase of tableName).
-bool IsTemporaryOf(std::string_view entry, const std::string& tableName, const std::string& shortBase,
-                   std::uint64_t& exchange);
+// True when a folder entry's name is exactly a temporary name of one table name's files: its
+// table file's name (tableFileName, name + ".txt") or its short base (TemporaryShortBase), then
+// "." + 24 hexadecimal digits + ".tmp". Nothing else is ever taken for one.
+bool IsTemporaryOf(std::string_view entry, std::string_view tableFileName, std::string_view shortBase);
 
 // The lock file of the directory of the table file at path: DirectoryOf(path) + "velmora.lock".
 std::string LockFilePath(const std::string& path);
@@ -73,8 +73,6 @@ std::string LockFilePath(const std::string& path);
 // spelling of one file name in one directory (on Windows whatever the case of its letters,
 // "Ätab" and "ätab" as "Tab" and "tab": CaseFoldedHere).
 std::uint64_t NameLockOffset(const std::string& path);
-// The position that stands for the exchange of number exchange while it lives.
-std::uint64_t ExchangeLockOffset(std::uint64_t exchange);
 
 }  // namespace versioning
 }  // namespace velmora

@@ -23,12 +23,11 @@ class RecordTableAccess;
 // with one addition: a record always compares equal to itself, so the same record can never be
 // held twice and ApplyDelete can never free it twice.
 //
-// The typed functions are kept beside the untyped table, which calls them through small
-// trampolines at O(1) cost; the two LocateElembyOstraID_*_InputID functions are called directly.
-// Any hash and comparison work, including ones that use other tables of this kind themselves,
-// from any thread. A process can build tables on up to 64 different hash functions and 64
-// different comparisons of its own besides those two; a table built on one more is a table
-// without that function (Insert answers -1, Locate finds nothing).
+// The typed functions are kept beside the untyped table, which calls them through two small
+// untyped functions that read the pair of the operation running on the calling thread (each
+// operation names its table's pair while it runs); the two LocateElembyOstraID_*_InputID
+// functions are called directly. Any hash and comparison work, any number of them, including
+// ones that use other tables of this kind themselves, from any thread.
 class VELMORA_API ORVHashTabLocateElembyOstraID : public ORVCollecRoot {
  public:
   // The hash of a record: equal records must hash the same.

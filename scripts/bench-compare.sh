@@ -11,8 +11,10 @@
 # The script fails (exit 1, each benchmark named) when a benchmark ends in an error or when a
 # benchmark the filter selects gives no result.
 #
-# Usage: scripts/bench-compare.sh [--smoke] [build directory] [benchmark flags...]
+# Usage: scripts/bench-compare.sh [--smoke | --long] [build directory] [benchmark flags...]
 #   --smoke   each benchmark once, at the smallest N of its work and implementation (CI)
+#   --long    the long sizes too (10^5 and 10^7 records, VELMORA_BENCH_LARGE=1); without it a run
+#             keeps the sizes every target is read at
 #   default build directory: build/bench (cmake --preset bench && cmake --build --preset bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +22,9 @@ cd "$(dirname "$0")/.."
 smoke=0
 if [ "${1:-}" = "--smoke" ]; then
   smoke=1
+  shift
+elif [ "${1:-}" = "--long" ]; then
+  export VELMORA_BENCH_LARGE=1
   shift
 fi
 build=build/bench

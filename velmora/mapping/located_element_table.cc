@@ -3,16 +3,13 @@
 // untyped table calls the typed hash and comparison.
 #include "velmora/mapping/located_element_table.h"
 
+#include <cstring>
 #include <utility>
 
-#include "velmora/mapping/internal/record_key.h"
+#include "velmora/hashing/text_hash.h"
 
 namespace {
 
-using velmora::mapping::KeyHash;
-using velmora::mapping::KeyOfProbe;
-using velmora::mapping::RecordKey;
-using velmora::mapping::RecordMatches;
 using HashFunction = ORVHashTabLocateElembyOstraID::HashFunction;
 using CompareFunction = ORVHashTabLocateElembyOstraID::CompareFunction;
 
@@ -40,17 +37,16 @@ int CompareThroughRunningPair(const void* stored, const void* probe) {
   return tRunningPair->compare(AsRecord(stored), AsRecord(probe));
 }
 
-// The module's own functions need no trampoline. A table built on both of them is keyed by the
-// InputID text alone, hashed by the mapping's key hash, and also takes the mapping's key probes
-// (record_key.h) in place of a record, which the mapping's searches by key text hand it.
+// The module's own functions need no running pair. A table built on both of them is keyed by
+// the InputID text alone, hashed by the module's text hash of its narrow bytes.
 unsigned int HashInputID(const void* element) {
-  if (const RecordKey* key = KeyOfProbe(element)) return key->hash;
-  return element == nullptr ? 0u : KeyHash(AsRecord(element)->InputID);
+  if (element == nullptr) return 0u;
+  const char* bytes = AsRecord(element)->InputID.ConvertToChar();
+  return velmora::hashing::TextHash(bytes, std::strlen(bytes));
 }
 
 int CompareInputID(const void* stored, const void* probe) {
   if (stored == probe) return 0;
-  if (const RecordKey* key = KeyOfProbe(probe)) return RecordMatches(*AsRecord(stored), *key) ? 0 : 1;
   return LocateElembyOstraID_Compare_InputID(AsRecord(stored), AsRecord(probe));
 }
 

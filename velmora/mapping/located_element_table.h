@@ -9,12 +9,6 @@
 #include "velmora/platform/system/collections.h"
 #include "velmora/platform/system/hash_table.h"
 
-namespace velmora {
-namespace mapping {
-class RecordTableAccess;
-}  // namespace mapping
-}  // namespace velmora
-
 // A set of record pointers, none null, no two of them equal by the table's comparison, found
 // through the table's hash. The table does not own its records: RemoveAll and destruction free
 // none of them; ApplyDelete is the one operation that frees them. A copy holds the same record
@@ -92,9 +86,6 @@ class VELMORA_API ORVHashTabLocateElembyOstraID : public ORVCollecRoot {
   void ApplyDelete();
 
  private:
-  // The mapping finds its records by key text, without a probe record (not exported).
-  friend class velmora::mapping::RecordTableAccess;
-
   ORVHashTable table_;
   HashFunction hash_;
   CompareFunction compare_;

@@ -10,6 +10,10 @@
 namespace velmora {
 namespace mapping {
 
+static_assert(RecordPool::kLargestBlockBytes / sizeof(LocateElembyOstraID) <= std::size_t{1}
+                                                                                  << RecordPool::kPositionBits,
+              "a place holds the position of any record in its block");
+
 RecordPool::~RecordPool() {
   for (const Block& block : blocks_) {
     for (std::size_t i = 0; i < block.used; ++i) block.records[i].~LocateElembyOstraID();
@@ -39,6 +43,7 @@ void RecordPool::NewBlock() {
   if (bytes > kLargestBlockBytes) bytes = kLargestBlockBytes;
   const std::size_t capacity = bytes / sizeof(LocateElembyOstraID);
   bytes = capacity * sizeof(LocateElembyOstraID);
+  if (blocks_.size() == kMostBlocks) throw std::bad_alloc();
   // Room in the list first, so that the new block is never lost.
   if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 8);
   void* memory = ::operator new(bytes);

@@ -4,8 +4,9 @@
 # (the implementation named Velmora), a baseline's name and time, and the ratio of the two, for
 # every baseline that ran the same work at the same N. Benchmarks are paired by their names
 # alone, Work/Impl/N. A counter bytes_per_record is compared the same way, as the work
-# "<Work>:bytes_per_record". Each figure is the median of BENCH_REPETITIONS runs (default 5), each
-# of BENCH_MIN_TIME seconds at least (default 0.2).
+# "<Work>:bytes_per_record". Each figure is the median of BENCH_REPETITIONS runs (default 3), each
+# of BENCH_MIN_TIME seconds at least (default 0.2): a default run of every benchmark takes about
+# a quarter of an hour; five repetitions and --long take longer.
 #
 # The repetitions of every benchmark are interleaved in random order in one process, so that a
 # change of the machine's load lands on ours and its baselines alike instead of between them.
@@ -59,8 +60,8 @@ print("^(" + "|".join(re.escape(w) + ("/%d" % n if n is not None else "") for w,
   set -- "$@" --benchmark_filter="$filter"
 else
   # Each repetition runs for BENCH_MIN_TIME seconds at least (default 0.2): enough iterations for
-  # a median of five, short enough that a default run stays under 20 minutes.
-  flags=(--benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_min_time="${BENCH_MIN_TIME:-0.2}"
+  # a median, short enough that a default run stays under 20 minutes.
+  flags=(--benchmark_repetitions="${BENCH_REPETITIONS:-3}" --benchmark_min_time="${BENCH_MIN_TIME:-0.2}"
     --benchmark_report_aggregates_only=true)
 fi
 

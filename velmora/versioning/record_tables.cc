@@ -83,10 +83,14 @@ void RecordTables::Reserve(int count) {
     if (!CopyInOrder(*source_, *source) || !CopyInOrder(*target_, *target)) return;
     source_.swap(source);
     target_.swap(target);
-    lookup_.Reserve(static_cast<std::size_t>(count));
   } catch (const std::bad_alloc&) {
     // A hint: the tables stay as they were and grow with their records.
   }
+}
+
+IFCMappingData* RecordTables::FindBySource(std::string_view sourceId) const {
+  IFCMappingData probe = IFCMappingData::ProbeBySource(sourceId);
+  return static_cast<IFCMappingData*>(source_->Locate(&probe));
 }
 
 IFCMappingData* RecordTables::FindByTarget(std::string_view targetId) const {
@@ -95,14 +99,8 @@ IFCMappingData* RecordTables::FindByTarget(std::string_view targetId) const {
 }
 
 int RecordTables::Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held) {
-  // The lookup's room first: once the source index took the record, adding it cannot fail.
-  const bool lookedUp = &index == source_.get() && record->SourceID().IsKey();
-  if (lookedUp) lookup_.MakeRoom();
   const int result = index.Insert(record);
-  if (result == 1) {
-    record->held_ |= held;
-    if (lookedUp) lookup_.Add(record);
-  }
+  if (result == 1) record->held_ |= held;
   return result;
 }
 
@@ -112,7 +110,6 @@ int RecordTables::InsertReplacing(ORVSysSimpleHashTable& index, IFCMappingData* 
   // The search that finds the stored record takes it out of this index too; the other index
   // and the record's memory follow, and the new record goes in with one more search.
   auto* stored = static_cast<IFCMappingData*>(index.Remove(record));
-  if (stored != nullptr && &index == source_.get()) lookup_.Remove(stored);
   if (stored != nullptr) {
     stored->held_ = static_cast<std::uint8_t>(stored->held_ & ~held);
     Discard(stored);
@@ -161,10 +158,7 @@ bool RecordTables::InsertKeeping(IFCMappingData* record) {
 void RecordTables::Unlink(IFCMappingData* record) {
   if (record == nullptr) return;
   // The index holds this very record, so the element equal to it is the record itself.
-  if ((record->held_ & IFCMappingData::kInSource) != 0) {
-    source_->Remove(record);
-    lookup_.Remove(record);
-  }
+  if ((record->held_ & IFCMappingData::kInSource) != 0) source_->Remove(record);
   if ((record->held_ & IFCMappingData::kInTarget) != 0) target_->Remove(record);
   record->held_ = 0;
 }

@@ -12,7 +12,6 @@
 #include "velmora/platform/system/com_types.h"
 #include "velmora/platform/system/simple_hash_table.h"
 #include "velmora/platform/system/unicode_string.h"
-#include "velmora/versioning/internal/source_lookup.h"
 #include "velmora/versioning/records/ifc_mapping_data.h"
 #include "velmora/versioning/records/record_arena.h"
 
@@ -63,9 +62,8 @@ class RecordTables {
   // Where the records read from the table file are made; it lives as long as the tables.
   RecordArena& Arena() { return arena_; }
 
-  // The record with this SourceID or TargetID, or null. By SourceID the tables search an index
-  // of their own that holds the same records as the source index (internal/source_lookup.h).
-  IFCMappingData* FindBySource(std::string_view sourceId) const { return lookup_.Find(sourceId, KeyHash(sourceId)); }
+  // The record with this SourceID or TargetID, or null.
+  IFCMappingData* FindBySource(std::string_view sourceId) const;
   IFCMappingData* FindByTarget(std::string_view targetId) const;
 
   // Inserts record into the source index, then into the target index; a record already stored
@@ -100,8 +98,6 @@ class RecordTables {
   RecordArena arena_;
   std::unique_ptr<ORVSysSimpleHashTable> source_;
   std::unique_ptr<ORVSysSimpleHashTable> target_;
-  // The records of source_ that have a SourceID, for FindBySource.
-  SourceLookup lookup_;
 };
 
 // Places records into the tables in the order they are given, in batches. Used by the file

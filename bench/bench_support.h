@@ -2,7 +2,7 @@
 // What every benchmark of velmora_bench shares: its name, "Work/Impl/N", where the implementation
 // named Velmora is the library's own and every other one is a baseline doing the same work in
 // the same program (scripts/bench-compare.sh pairs them by that name alone); the sizes a work
-// runs at; a fixed shuffle; and the heap in use, for the memory a structure costs per record.
+// runs at, the long ones on request; a fixed shuffle; and the heap in use, for the memory a structure costs per record.
 #ifndef VELMORA_BENCH_BENCH_SUPPORT_H_
 #define VELMORA_BENCH_BENCH_SUPPORT_H_
 
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
 #include <numeric>
 #include <random>
@@ -21,13 +22,24 @@
 
 namespace bench_support {
 
-// The sizes of the table benchmarks: 10^4 to 10^7.
-inline const std::initializer_list<std::int64_t> kTableSizes = {10000, 100000, 1000000, 10000000};
+// Whether the long sizes run too: VELMORA_BENCH_LARGE set and not "0" (scripts/bench-compare.sh
+// --long sets it). A default run keeps the sizes every target is read at.
+inline bool LongSizes() {
+  const char* value = std::getenv("VELMORA_BENCH_LARGE");
+  return value != nullptr && *value != '\0' && std::string(value) != "0";
+}
+
+// The sizes of the table benchmarks: 10^4 and 10^6, with 10^5 and 10^7 among the long ones.
+inline const std::initializer_list<std::int64_t> kShortTableSizes = {10000, 1000000};
+inline const std::initializer_list<std::int64_t> kLongTableSizes = {10000, 100000, 1000000, 10000000};
+inline const std::initializer_list<std::int64_t>& TableSizes() {
+  return LongSizes() ? kLongTableSizes : kShortTableSizes;
+}
 
 // Registers fn as "work/impl/N" for each size, timed in milliseconds.
 template <class Function>
 void Register(const std::string& work, const std::string& impl, Function fn,
-              std::initializer_list<std::int64_t> sizes = kTableSizes) {
+              std::initializer_list<std::int64_t> sizes = TableSizes()) {
   benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark((work + "/" + impl).c_str(), fn);
   registered->Unit(benchmark::kMillisecond);
   for (std::int64_t size : sizes) registered->Arg(size);

@@ -4,7 +4,8 @@
 // compared through the elements, and finds each through a probe that is an equal int at another
 // address. Every implementation calls the same hash (the element's value) and the same equality.
 //
-// Works (N = 10^4 .. 10^7; elements, probes and probe orders built before timing):
+// Works (N = 10^4 and 10^6, 10^5 and 10^7 among the long sizes; elements, probes and probe
+// orders built before timing):
 // - HashTableInsertLocate, SimpleHashTableInsertLocate (ORVHashTable, ORVSysSimpleHashTable
 //   built with dimension 0): an empty table stores the N elements, then locates each, in
 //   insertion order; the ...Shuffled works probe in a shuffled order. The teardown is not timed.

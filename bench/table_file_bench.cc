@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // The versioning table file: loading n records from it and saving n records to it, beside the
-// C library doing the same reading or writing (fgets; fputs, and fputs with the flush to disk,
-// the rename and the folder's flush that make a save safe) and beside a reader that splits
+// C library doing the same reading or writing (fgets; fwrite from a buffer of its own, and the
+// same with the flush to disk, the rename and the folder's flush that make a save safe) and
+// beside a reader that splits
 // each line and places it into two standard or Swiss maps. Every implementation reads or writes
 // the same bytes in the same temporary directory, and does the same work: each load starts from
 // an empty table, sized from the file as the library's reader sizes its own, and makes one
 // allocation per record; each save formats its lines while timed. The teardown of a loaded
 // table is not timed.
 //
-// Each work runs with 22-character source ids (Work/Impl/N, N = 10^4 .. 10^6) and with the
+// Each work runs with 22-character source ids (Work/Impl/N, N = 10^4 and 10^6) and with the
 // identifiers converters store (Work/UuidToGlobalId/Impl/N, Work/StepToGlobalId/Impl/N,
-// N = 10^3 .. 10^6).
+// N = 10^3, 10^4 and 10^6), 10^5 and 10^7 among the long sizes.
 #include <benchmark/benchmark.h>
 
 #if !defined(_WIN32)
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -226,8 +228,9 @@ bool SyncDirectory(const std::string& path) {
 }
 #endif
 
-// The C library writing the same lines, each formatted from the record's texts as it goes;
-// with safe set, under a new temporary name, flushed to disk, renamed into place and the
+// The C library writing the same lines as a converter team would: each formatted from the
+// record's texts straight into a 1 MiB buffer of the program's own, written out whenever it is
+// full; with safe set, under a new temporary name, flushed to disk, renamed into place and the
 // folder's new entry flushed too, as a safe save must.
 void SaveFputs(benchmark::State& state, IdForm form, bool safe) {
   const Records records(CountOf(state), form);
@@ -236,16 +239,40 @@ void SaveFputs(benchmark::State& state, IdForm form, bool safe) {
   const std::string folder = directory.PathOf("");
   const std::string path = directory.PathOf("save.txt");
   const std::string written = safe ? path + ".tmp" : path;
-  std::string line;
+  constexpr std::size_t kBuffer = std::size_t{1} << 20;
+  std::vector<char> buffer(kBuffer);
   for (auto _ : state) {
     std::FILE* stream = std::fopen(written.c_str(), safe ? "wbx" : "wb");
     if (stream == nullptr) return state.SkipWithError("cannot open");
+    std::setvbuf(stream, nullptr, _IONBF, 0);
+    bool done = true;
+    std::size_t used = 0;
+    auto put = [&](const std::string& text) {
+      if (used + text.size() > kBuffer) {
+        done = std::fwrite(buffer.data(), 1, used, stream) == used && done;
+        used = 0;
+      }
+      std::memcpy(buffer.data() + used, text.data(), text.size());
+      used += text.size();
+    };
+    auto putSeparator = [&](const char* separator, std::size_t length) {
+      if (used + length > kBuffer) {
+        done = std::fwrite(buffer.data(), 1, used, stream) == used && done;
+        used = 0;
+      }
+      std::memcpy(buffer.data() + used, separator, length);
+      used += length;
+    };
     for (std::size_t i = 0; i < records.size(); ++i) {
-      line.assign(records.sources[i]).append("    ").append(records.dates[i]).append("    ");
-      line.append(records.targets[i]).push_back('\n');
-      std::fputs(line.c_str(), stream);
+      put(records.sources[i]);
+      putSeparator("    ", 4);
+      put(records.dates[i]);
+      putSeparator("    ", 4);
+      put(records.targets[i]);
+      putSeparator("\n", 1);
     }
-    bool done = std::fflush(stream) == 0;
+    done = std::fwrite(buffer.data(), 1, used, stream) == used && done;
+    done = std::fflush(stream) == 0 && done;
 #if !defined(_WIN32)
     if (safe) done = fsync(fileno(stream)) == 0 && done;
 #endif

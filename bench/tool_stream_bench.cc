@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -130,8 +131,26 @@ ProcessCost RunTool(std::vector<std::string> arguments, bool firstOutput = false
   return cost;
 }
 
-// The library reads the table at path in a child process, which exits once it is read; the
-// copy that the read consumes is made with the timing paused.
+// The environment variable that makes velmora_bench, started again as a child, only read the
+// table "load" of the folder it names, then exit: the child is a new program, so its peak
+// memory is the read's alone, not the benchmark process's, as a forked copy would report.
+constexpr char kLoadChildVariable[] = "VELMORA_BENCH_LOAD_CHILD";
+
+// In the child, before the benchmarks are even registered: reads the table and exits, 0 when it
+// was read.
+[[maybe_unused]] const bool kLoadChild = [] {
+  const char* directory = std::getenv(kLoadChildVariable);
+  if (directory == nullptr) return false;
+  scratch_testing::SetEnvironment("ORVTemp", directory);
+  ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
+  ORVUnicodeString exchangeType("MOVR_DSP_IFC");
+  const HRESULT read = mapping->CreateVersioningTable("load", exchangeType);
+  _exit(read == 0 ? 0 : 1);
+}();
+
+// The library reads the table at path in a child process of its own (this program started
+// again), which exits once it is read; the copy that the read consumes is made with the timing
+// paused.
 ProcessCost RunLibraryLoad(benchmark::State& state, const std::string& path) {
   state.PauseTiming();
   const std::string directory = TableFiles::Get().directory() + "/load";
@@ -141,20 +160,23 @@ ProcessCost RunLibraryLoad(benchmark::State& state, const std::string& path) {
                                                  std::filesystem::copy_options::overwrite_existing, error);
   state.ResumeTiming();
   if (!copied) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    // The record count the module prints goes nowhere.
-    const int nowhere = open("/dev/null", O_WRONLY);
-    dup2(nowhere, 1);
-    scratch_testing::SetEnvironment("ORVTemp", directory.c_str());
-    ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
-    ORVUnicodeString exchangeType("MOVR_DSP_IFC");
-    const HRESULT read = mapping->CreateVersioningTable("load", exchangeType);
-    _exit(read == 0 ? 0 : 1);
-  }
+  std::string program = "/proc/self/exe";
+  std::string setting = std::string(kLoadChildVariable) + "=" + directory;
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) environment.push_back(*variable);
+  environment.push_back(&setting[0]);
+  environment.push_back(nullptr);
+  char* argv[] = {&program[0], nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // The record count the module prints goes nowhere.
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environment.data());
+  posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   rusage usage{};
-  if (child <= 0 || wait4(child, &status, 0, &usage) != child) return {};
+  if (spawned != 0 || wait4(child, &status, 0, &usage) != child) return {};
   ProcessCost cost;
   cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   cost.maxRssMb = MegabytesOf(usage);

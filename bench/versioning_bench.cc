@@ -4,10 +4,10 @@
 // same work on std::unordered_map and absl::flat_hash_map. The texts are built before timing
 // and are the same for every implementation.
 //
-// Each work runs with 22-character source ids and short targets (Work/Impl/N, N = 10^4 .. 10^6)
+// Each work runs with 22-character source ids and short targets (Work/Impl/N, N = 10^4 and 10^6)
 // and with the identifiers converters store, 36-character UUID or "#1234" source ids and
 // 22-character GlobalId targets (Work/UuidToGlobalId/Impl/N and Work/StepToGlobalId/Impl/N,
-// N = 10^3 .. 10^6).
+// N = 10^3, 10^4 and 10^6); 10^5 and 10^7 among the long sizes.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "velmora/platform/system/unicode_string.h"
 
 namespace versioning_bench {
@@ -167,15 +168,17 @@ using AbslFlatHashMap = absl::flat_hash_map<Arguments...>;
 using StdTable = BaselineTable<StdUnorderedMap>;
 using AbslTable = BaselineTable<AbslFlatHashMap>;
 
-// 10^4 to 10^6 records; 10^7 too when VELMORA_BENCH_LARGE is set, as such a run takes minutes.
+// 10^4 and 10^6 records; 10^5 and 10^7 too among the long sizes, as such a run takes minutes.
 inline void TableSizes(benchmark::internal::Benchmark* benchmark) {
-  for (int n = 10000; n <= 1000000; n *= 10) benchmark->Arg(n);
-  if (std::getenv("VELMORA_BENCH_LARGE") != nullptr) benchmark->Arg(10000000);
+  for (const std::int64_t n : bench_support::TableSizes()) benchmark->Arg(n);
 }
 
-// 10^3 to 10^6 records, for the identifiers converters store.
+// 10^3, 10^4 and 10^6 records, for the identifiers converters store; 10^5 too among the long
+// sizes.
 inline void ConverterSizes(benchmark::internal::Benchmark* benchmark) {
-  for (int n = 1000; n <= 1000000; n *= 10) benchmark->Arg(n);
+  for (const std::int64_t n : {1000, 10000, 100000, 1000000}) {
+    if (n != 100000 || bench_support::LongSizes()) benchmark->Arg(n);
+  }
 }
 
 // The id forms with their own benchmarks beside the first one, and the suffix of their names.

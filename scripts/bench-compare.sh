@@ -4,15 +4,19 @@
 # (the implementation named Velmora), a baseline's name and time, and the ratio of the two, for
 # every baseline that ran the same work at the same N. Benchmarks are paired by their names
 # alone, Work/Impl/N. A counter bytes_per_record is compared the same way, as the work
-# "<Work>:bytes_per_record". Each figure is the median of BENCH_REPETITIONS runs (default 5).
+# "<Work>:bytes_per_record". Each figure is the median of BENCH_REPETITIONS runs (default 3), each
+# of BENCH_MIN_TIME seconds at least (default 0.2): a default run of every benchmark takes about
+# a quarter of an hour; five repetitions and --long take longer.
 #
 # The repetitions of every benchmark are interleaved in random order in one process, so that a
 # change of the machine's load lands on ours and its baselines alike instead of between them.
 # The script fails (exit 1, each benchmark named) when a benchmark ends in an error or when a
 # benchmark the filter selects gives no result.
 #
-# Usage: scripts/bench-compare.sh [--smoke] [build directory] [benchmark flags...]
+# Usage: scripts/bench-compare.sh [--smoke | --long] [build directory] [benchmark flags...]
 #   --smoke   each benchmark once, at the smallest N of its work and implementation (CI)
+#   --long    the long sizes too (10^5 and 10^7 records, VELMORA_BENCH_LARGE=1); without it a run
+#             keeps the sizes every target is read at
 #   default build directory: build/bench (cmake --preset bench && cmake --build --preset bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +24,9 @@ cd "$(dirname "$0")/.."
 smoke=0
 if [ "${1:-}" = "--smoke" ]; then
   smoke=1
+  shift
+elif [ "${1:-}" = "--long" ]; then
+  export VELMORA_BENCH_LARGE=1
   shift
 fi
 build=build/bench
@@ -52,7 +59,10 @@ print("^(" + "|".join(re.escape(w) + ("/%d" % n if n is not None else "") for w,
   flags=(--benchmark_min_time=0 --benchmark_repetitions=1)
   set -- "$@" --benchmark_filter="$filter"
 else
-  flags=(--benchmark_repetitions="${BENCH_REPETITIONS:-5}" --benchmark_report_aggregates_only=true)
+  # Each repetition runs for BENCH_MIN_TIME seconds at least (default 0.2): enough iterations for
+  # a median, short enough that a default run stays under 20 minutes.
+  flags=(--benchmark_repetitions="${BENCH_REPETITIONS:-3}" --benchmark_min_time="${BENCH_MIN_TIME:-0.2}"
+    --benchmark_report_aggregates_only=true)
 fi
 
 # What the run must report: every benchmark the flags select.

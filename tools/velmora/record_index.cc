@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "velmora/platform/system/huge_pages.h"
 
 namespace velmora_tool {
 
@@ -24,8 +22,7 @@ void* AllocateSlotMemory(std::size_t bytes) {
     void* memory = nullptr;
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     if (posix_memalign(&memory, kHugePage, rounded) != 0) throw std::bad_alloc();
-    // Only advice: without huge pages the memory serves as well.
-    madvise(memory, rounded, MADV_HUGEPAGE);
+    orv_internal::AdviseHugePages(memory, rounded);
     return memory;
   }
 #endif

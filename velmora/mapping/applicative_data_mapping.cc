@@ -13,7 +13,7 @@
 using velmora::mapping::DeleteMappingTable;
 using velmora::mapping::FindOrAddRecord;
 using velmora::mapping::FindRecord;
-using velmora::mapping::KeyText;
+using velmora::mapping::RecordCount;
 
 VELMORA_DEFINE_CLASS_IDENTITY(ORVDXApplicativeDataMapping)
 
@@ -46,8 +46,8 @@ ORVDXApplicativeDataMapping::~ORVDXApplicativeDataMapping() {
 
 HRESULT ORVDXApplicativeDataMapping::StoreNeutralFiberID(int neutralFiberId) {
   bool added = false;
-  const LocateElembyOstraID* record = FindOrAddRecord(_NeutralFiberTable, KeyText(neutralFiberId), added);
-  return record != nullptr && added ? S_OK : E_FAIL;
+  FindOrAddRecord(_NeutralFiberTable, neutralFiberId, added);
+  return added ? S_OK : E_FAIL;
 }
 
 HRESULT ORVDXApplicativeDataMapping::LocateNeutralFiberID(int neutralFiberId) const {
@@ -55,7 +55,7 @@ HRESULT ORVDXApplicativeDataMapping::LocateNeutralFiberID(int neutralFiberId) co
 }
 
 HRESULT ORVDXApplicativeDataMapping::IsNeutralFiberMappingAvailable() const {
-  return _NeutralFiberTable != nullptr && _NeutralFiberTable->Size() > 0 ? S_OK : E_FAIL;
+  return RecordCount(_NeutralFiberTable) > 0 ? S_OK : E_FAIL;
 }
 
 HRESULT ORVDXApplicativeDataMapping::AddOldIdOfModifiedEntity(int entity, int oldId) {

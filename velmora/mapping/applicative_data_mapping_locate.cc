@@ -9,6 +9,8 @@
 namespace {
 
 using velmora::mapping::FindRecord;
+using velmora::mapping::ForEachRecord;
+using velmora::mapping::IdOfKeyText;
 
 // The list part of the list overloads: the record of inputId's lists copied out. Null when the
 // first list is null (nothing touched, result E_FAIL) or when inputId has no record (the first
@@ -88,21 +90,23 @@ HRESULT ORVDXApplicativeDataMapping::LocateInputID(int inputId, ORVRawCollint*& 
 
 HRESULT ORVDXApplicativeDataMapping::GetAllMappedId(ORVRawCollint& ids) const {
   if (_CompleteTable == 0 || _InputIDTable == nullptr) return E_FAIL;
-  ORVHashCodeIter iter = _InputIDTable->CreateIterator();
-  while (iter++ != nullptr) {
-    const LocateElembyOstraID* record = (*_InputIDTable)[iter];
-    int id = 0;
-    if (record != nullptr && record->InputID.ConvertToNum(&id, "%d")) ids.Append(id);
-  }
+  ForEachRecord(
+      _InputIDTable,
+      [](const LocateElembyOstraID& record, void* list) {
+        int id = 0;
+        if (IdOfKeyText(record.InputID.ConvertToChar(), id)) static_cast<ORVRawCollint*>(list)->Append(id);
+      },
+      &ids);
   return ids.Size() == 0 ? S_FALSE : S_OK;
 }
 
 HRESULT ORVDXApplicativeDataMapping::IsAllElementsNotMapped() const {
-  if (_InputIDTable == nullptr) return S_OK;
-  ORVHashCodeIter iter = _InputIDTable->CreateIterator();
-  while (iter++ != nullptr) {
-    const LocateElembyOstraID* record = (*_InputIDTable)[iter];
-    if (record != nullptr && record->Object != nullptr) return E_FAIL;
-  }
-  return S_OK;
+  bool mapped = false;
+  ForEachRecord(
+      _InputIDTable,
+      [](const LocateElembyOstraID& record, void* found) {
+        if (record.Object != nullptr) *static_cast<bool*>(found) = true;
+      },
+      &mapped);
+  return mapped ? E_FAIL : S_OK;
 }

@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
-// ORVHashTabLocateElembyOstraID over ORVHashTable, and the trampolines through which the untyped
-// table calls the typed hash and comparison.
+// ORVHashTabLocateElembyOstraID over ORVHashTable, and the untyped functions through which the
+// untyped table calls the typed hash and comparison.
 #include "velmora/mapping/located_element_table.h"
 
-#include <array>
-#include <atomic>
-#include <cstddef>
+#include <cstring>
 #include <utility>
 
-#include "velmora/mapping/internal/record_key.h"
+#include "velmora/hashing/text_hash.h"
 
 namespace {
 
-using velmora::mapping::KeyHash;
-using velmora::mapping::KeyOfProbe;
-using velmora::mapping::RecordKey;
-using velmora::mapping::RecordMatches;
 using HashFunction = ORVHashTabLocateElembyOstraID::HashFunction;
 using CompareFunction = ORVHashTabLocateElembyOstraID::CompareFunction;
 
@@ -24,64 +18,35 @@ LocateElembyOstraID* AsRecord(const void* element) {
 }
 
 // The untyped table hands its functions nothing but the elements, so a table built on a
-// caller's own typed functions gets trampolines that know them: one trampoline per slot, and a
-// slot per distinct function, taken on first use and never given back (functions are code, so
-// a process has few of them). A slot is written once, from null to its function, and read
-// without a lock; this keeps every table's functions its own whatever the thread and however
-// the searches nest (a comparison that itself searches another table), with no per-thread state.
-constexpr std::size_t kFunctionSlots = 64;
+// caller's own typed functions gets two untyped functions that call the pair of the operation
+// running on this thread: each operation that reaches the untyped table names its table's pair
+// for its duration and then restores the one before, so a comparison that itself searches
+// another table, and searches on other threads, each run their own table's functions. Nothing is
+// kept per function: any number of functions work.
+struct TypedPair {
+  HashFunction hash;
+  CompareFunction compare;
+};
 
-template <class Function>
-std::atomic<Function> gSlots[kFunctionSlots];
+thread_local const TypedPair* tRunningPair = nullptr;
 
-// The slot of function, taken when it has none; kFunctionSlots when every slot is taken by others.
-template <class Function>
-std::size_t SlotOf(Function function) {
-  for (std::size_t i = 0; i < kFunctionSlots; ++i) {
-    Function seen = gSlots<Function>[i].load(std::memory_order_acquire);
-    if (seen == nullptr && gSlots<Function>[i].compare_exchange_strong(seen, function, std::memory_order_acq_rel)) {
-      return i;
-    }
-    if (seen == function) return i;
-  }
-  return kFunctionSlots;
-}
+unsigned int HashThroughRunningPair(const void* element) { return tRunningPair->hash(AsRecord(element)); }
 
-template <std::size_t slot>
-unsigned int HashThroughSlot(const void* element) {
-  return gSlots<HashFunction>[slot].load(std::memory_order_acquire)(AsRecord(element));
-}
-
-template <std::size_t slot>
-int CompareThroughSlot(const void* stored, const void* probe) {
+int CompareThroughRunningPair(const void* stored, const void* probe) {
   if (stored == probe) return 0;
-  return gSlots<CompareFunction>[slot].load(std::memory_order_acquire)(AsRecord(stored), AsRecord(probe));
+  return tRunningPair->compare(AsRecord(stored), AsRecord(probe));
 }
 
-template <std::size_t... slots>
-constexpr std::array<ORVHashTable::HashFunction, kFunctionSlots> HashTrampolines(std::index_sequence<slots...>) {
-  return {&HashThroughSlot<slots>...};
-}
-
-template <std::size_t... slots>
-constexpr std::array<ORVHashTable::CompareFunction, kFunctionSlots> CompareTrampolines(std::index_sequence<slots...>) {
-  return {&CompareThroughSlot<slots>...};
-}
-
-constexpr auto kHashTrampolines = HashTrampolines(std::make_index_sequence<kFunctionSlots>());
-constexpr auto kCompareTrampolines = CompareTrampolines(std::make_index_sequence<kFunctionSlots>());
-
-// The module's own functions need no trampoline. A table built on both of them is keyed by the
-// InputID text alone, hashed by the mapping's key hash, and also takes the mapping's key probes
-// (record_key.h) in place of a record, which the mapping's searches by key text hand it.
+// The module's own functions need no running pair. A table built on both of them is keyed by
+// the InputID text alone, hashed by the module's text hash of its narrow bytes.
 unsigned int HashInputID(const void* element) {
-  if (const RecordKey* key = KeyOfProbe(element)) return key->hash;
-  return element == nullptr ? 0u : KeyHash(AsRecord(element)->InputID);
+  if (element == nullptr) return 0u;
+  const char* bytes = AsRecord(element)->InputID.ConvertToChar();
+  return velmora::hashing::TextHash(bytes, std::strlen(bytes));
 }
 
 int CompareInputID(const void* stored, const void* probe) {
   if (stored == probe) return 0;
-  if (const RecordKey* key = KeyOfProbe(probe)) return RecordMatches(*AsRecord(stored), *key) ? 0 : 1;
   return LocateElembyOstraID_Compare_InputID(AsRecord(stored), AsRecord(probe));
 }
 
@@ -96,16 +61,34 @@ bool IsDirect(CompareFunction compare) { return compare == &LocateElembyOstraID_
 ORVHashTable::HashFunction UntypedHash(HashFunction hash, CompareFunction compare) {
   if (hash == nullptr) return nullptr;
   if (IsDirect(hash)) return IsDirect(compare) ? &HashInputID : &HashInputIDAsTyped;
-  const std::size_t slot = SlotOf(hash);
-  return slot < kFunctionSlots ? kHashTrampolines[slot] : nullptr;
+  return &HashThroughRunningPair;
 }
 
 ORVHashTable::CompareFunction UntypedCompare(CompareFunction compare) {
   if (compare == nullptr) return nullptr;
   if (IsDirect(compare)) return &CompareInputID;
-  const std::size_t slot = SlotOf(compare);
-  return slot < kFunctionSlots ? kCompareTrampolines[slot] : nullptr;
+  return &CompareThroughRunningPair;
 }
+
+// Names a table's pair as the running one while it lives, when one of its functions is the
+// caller's: the module's own pair is called directly and needs none.
+class RunningPairScope {
+ public:
+  RunningPairScope(HashFunction hash, CompareFunction compare) : pair_{hash, compare}, previous_(tRunningPair) {
+    named_ = !(IsDirect(hash) && IsDirect(compare));
+    if (named_) tRunningPair = &pair_;
+  }
+  ~RunningPairScope() {
+    if (named_) tRunningPair = previous_;
+  }
+  RunningPairScope(const RunningPairScope&) = delete;
+  RunningPairScope& operator=(const RunningPairScope&) = delete;
+
+ private:
+  const TypedPair pair_;
+  const TypedPair* const previous_;
+  bool named_;
+};
 
 }  // namespace
 
@@ -144,11 +127,13 @@ ORVHashTabLocateElembyOstraID& ORVHashTabLocateElembyOstraID::operator=(
 }
 
 int ORVHashTabLocateElembyOstraID::operator==(const ORVHashTabLocateElembyOstraID& other) const {
+  // Every record of this table is looked for in other, with other's functions.
+  const RunningPairScope scope(other.hash_, other.compare_);
   return table_ == other.table_;
 }
 
 int ORVHashTabLocateElembyOstraID::operator!=(const ORVHashTabLocateElembyOstraID& other) const {
-  return table_ != other.table_;
+  return !(*this == other);
 }
 
 LocateElembyOstraID* ORVHashTabLocateElembyOstraID::operator[](const ORVHashCodeIter& iter) const {
@@ -157,9 +142,13 @@ LocateElembyOstraID* ORVHashTabLocateElembyOstraID::operator[](const ORVHashCode
 
 ORVHashCodeIter ORVHashTabLocateElembyOstraID::CreateIterator() const { return table_.CreateIterator(); }
 
-int ORVHashTabLocateElembyOstraID::Insert(LocateElembyOstraID* record) { return table_.Insert(record); }
+int ORVHashTabLocateElembyOstraID::Insert(LocateElembyOstraID* record) {
+  const RunningPairScope scope(hash_, compare_);
+  return table_.Insert(record);
+}
 
 LocateElembyOstraID* ORVHashTabLocateElembyOstraID::Locate(const LocateElembyOstraID* probe) const {
+  const RunningPairScope scope(hash_, compare_);
   return AsRecord(table_.Locate(probe));
 }
 
@@ -168,6 +157,7 @@ LocateElembyOstraID* ORVHashTabLocateElembyOstraID::Next(int& bucket, int& posit
 }
 
 LocateElembyOstraID* ORVHashTabLocateElembyOstraID::Next(const LocateElembyOstraID* previous) const {
+  const RunningPairScope scope(hash_, compare_);
   return AsRecord(table_.Next(previous));
 }
 

@@ -9,12 +9,6 @@
 #include "velmora/platform/system/collections.h"
 #include "velmora/platform/system/hash_table.h"
 
-namespace velmora {
-namespace mapping {
-class RecordTableAccess;
-}  // namespace mapping
-}  // namespace velmora
-
 // A set of record pointers, none null, no two of them equal by the table's comparison, found
 // through the table's hash. The table does not own its records: RemoveAll and destruction free
 // none of them; ApplyDelete is the one operation that frees them. A copy holds the same record
@@ -23,12 +17,11 @@ class RecordTableAccess;
 // with one addition: a record always compares equal to itself, so the same record can never be
 // held twice and ApplyDelete can never free it twice.
 //
-// The typed functions are kept beside the untyped table, which calls them through small
-// trampolines at O(1) cost; the two LocateElembyOstraID_*_InputID functions are called directly.
-// Any hash and comparison work, including ones that use other tables of this kind themselves,
-// from any thread. A process can build tables on up to 64 different hash functions and 64
-// different comparisons of its own besides those two; a table built on one more is a table
-// without that function (Insert answers -1, Locate finds nothing).
+// The typed functions are kept beside the untyped table, which calls them through two small
+// untyped functions that read the pair of the operation running on the calling thread (each
+// operation names its table's pair while it runs); the two LocateElembyOstraID_*_InputID
+// functions are called directly. Any hash and comparison work, any number of them, including
+// ones that use other tables of this kind themselves, from any thread.
 class VELMORA_API ORVHashTabLocateElembyOstraID : public ORVCollecRoot {
  public:
   // The hash of a record: equal records must hash the same.
@@ -93,9 +86,6 @@ class VELMORA_API ORVHashTabLocateElembyOstraID : public ORVCollecRoot {
   void ApplyDelete();
 
  private:
-  // The mapping finds its records by key text, without a probe record (not exported).
-  friend class velmora::mapping::RecordTableAccess;
-
   ORVHashTable table_;
   HashFunction hash_;
   CompareFunction compare_;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -336,7 +337,13 @@ TEST(LocatedElementTableFunctionsTest, TablesOnTheirOwnFunctionsWorkFromSeveralT
 // A hash of its own per instance: Distinct<k> are different functions with the same result.
 template <int k>
 unsigned int Distinct(LocateElembyOstraID* record) {
-  return HashIgnoringCase(record);
+  return HashIgnoringCase(record) + static_cast<unsigned int>(k);
+}
+
+// The same for comparisons: Same<k> are different functions that all ignore case.
+template <int k>
+int Same(LocateElembyOstraID* stored, LocateElembyOstraID* probe) {
+  return CompareIgnoringCase(stored, probe) + 0 * k;
 }
 
 template <int... k>
@@ -344,34 +351,42 @@ std::vector<ORVHashTabLocateElembyOstraID::HashFunction> DistinctHashes(std::int
   return {&Distinct<k>...};
 }
 
-TEST(LocatedElementTableFunctionsTest, BeyondSixtyFourFunctionsOfItsOwnATableHasNoFunction) {
-  const std::vector<ORVHashTabLocateElembyOstraID::HashFunction> hashes =
-      DistinctHashes(std::make_integer_sequence<int, 65>());
+template <int... k>
+std::vector<ORVHashTabLocateElembyOstraID::CompareFunction> DistinctCompares(std::integer_sequence<int, k...>) {
+  return {&Same<k>...};
+}
+
+// Many functions of the caller's own, each pair in a table, all living at once: every one of
+// them holds and finds its record, from this thread and from another at the same time.
+TEST(LocatedElementTableFunctionsTest, TwoHundredFunctionsOfTheCallersOwnAllWork) {
+  constexpr int kFunctions = 200;
+  const auto hashes = DistinctHashes(std::make_integer_sequence<int, kFunctions>());
+  const auto compares = DistinctCompares(std::make_integer_sequence<int, kFunctions>());
   LocateElembyOstraID record = Probe("AB");
-  const LocateElembyOstraID lower = Probe("ab");
-  // Other tests of this program may have taken slots before, so the first table without its
-  // function comes at the 65th function or earlier; from there on every new function fails.
-  std::size_t firstRefused = hashes.size();
-  for (std::size_t i = 0; i < hashes.size(); ++i) {
-    ORVHashTabLocateElembyOstraID table(hashes[i], CompareIgnoringCase, 10);
-    const int inserted = table.Insert(&record);
-    if (firstRefused == hashes.size() && inserted == -1) firstRefused = i;
-    if (i < firstRefused) {
-      EXPECT_EQ(1, inserted) << i;
-      EXPECT_EQ(&record, table.Locate(&lower)) << i;
-    } else {
-      EXPECT_EQ(-1, inserted) << i;
-      EXPECT_EQ(nullptr, table.Locate(&lower)) << i;
-    }
+  LocateElembyOstraID lower = Probe("ab");
+  std::vector<std::unique_ptr<ORVHashTabLocateElembyOstraID>> tables;
+  for (int i = 0; i < kFunctions; ++i) {
+    tables.push_back(std::make_unique<ORVHashTabLocateElembyOstraID>(hashes[i], compares[i], 10));
+    ASSERT_EQ(1, tables.back()->Insert(&record)) << i;
+    ASSERT_EQ(0, tables.back()->Insert(&lower)) << i;
   }
-  EXPECT_LT(firstRefused, hashes.size());
-  EXPECT_GT(firstRefused, 32u);
-  // A function already seen keeps its slot, and the module's own functions need none.
-  ORVHashTabLocateElembyOstraID again(hashes[3], CompareIgnoringCase, 10);
-  EXPECT_EQ(1, again.Insert(&record));
-  ORVHashTabLocateElembyOstraID own = KeyTable();
-  EXPECT_EQ(1, own.Insert(&record));
-  EXPECT_EQ(&record, own.Locate(&record));
+  int wrongHere = 0;
+  int wrongThere = 0;
+  auto locateAll = [&](int& wrong) {
+    for (const auto& table : tables) {
+      if (table->Locate(&lower) != &record) ++wrong;
+    }
+  };
+  std::thread other([&] { locateAll(wrongThere); });
+  locateAll(wrongHere);
+  other.join();
+  EXPECT_EQ(0, wrongHere);
+  EXPECT_EQ(0, wrongThere);
+
+  // Equality looks for this table's records with the other table's functions: Distinct<0>'s
+  // hash is not Distinct<150>'s.
+  EXPECT_EQ(1, *tables[0] == *tables[150]);
+  EXPECT_EQ(0, *tables[0] != *tables[150]);
 }
 
 }  // namespace

@@ -3,40 +3,16 @@
 // the order they were made.
 #include "velmora/mapping/internal/record_pool.h"
 
-#include <cstdint>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "velmora/platform/system/huge_pages.h"
 
 namespace velmora {
 namespace mapping {
 
-namespace {
-
-// The huge page of the system, and the least block worth asking huge pages for: a block from the
-// heap is not aligned to them, and only the huge pages wholly inside it can be used.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kLeastHugeBlock = 2 * kHugePage;
-
-// Asks the system to back the whole huge pages inside [start, start + bytes) with huge pages:
-// a shuffled look-up then finds its record without walking the page tables from memory. A hint;
-// where it is refused nothing changes.
-void AdviseHugePages(void* start, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (bytes < kLeastHugeBlock) return;
-  const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(start);
-  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  static_cast<void>(start);
-  static_cast<void>(bytes);
-#endif
-}
-
-}  // namespace
+static_assert(RecordPool::kLargestBlockBytes / sizeof(LocateElembyOstraID) <= std::size_t{1}
+                                                                                  << RecordPool::kPositionBits,
+              "a place holds the position of any record in its block");
 
 RecordPool::~RecordPool() {
   for (const Block& block : blocks_) {
@@ -67,10 +43,12 @@ void RecordPool::NewBlock() {
   if (bytes > kLargestBlockBytes) bytes = kLargestBlockBytes;
   const std::size_t capacity = bytes / sizeof(LocateElembyOstraID);
   bytes = capacity * sizeof(LocateElembyOstraID);
+  if (blocks_.size() == kMostBlocks) throw std::bad_alloc();
   // Room in the list first, so that the new block is never lost.
   if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 8);
   void* memory = ::operator new(bytes);
-  AdviseHugePages(memory, bytes);
+  // The largest blocks: a shuffled look-up then finds its record without walking the page tables.
+  orv_internal::AdviseHugePages(memory, bytes);
   blocks_.push_back(Block{static_cast<LocateElembyOstraID*>(memory), capacity, 0});
   reservedBytes_ += bytes;
 }

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// Tables, key texts, record look-up and record addition of the applicative data mapping. The
-// mapping's tables hash and compare records by InputID alone, so a key text can stand for the
-// record it names: the platform table's own Locate is handed the key (record_key.h), and a new
-// record is built only once the search has found none. An identifier's key text is written on
-// the stack and hashed there: a search by identifier builds no string.
+// Tables, key texts, record look-up and record addition of the applicative data mapping. A
+// table's records come from its pool and are found through its identifier index; an
+// identifier's key text is written on the stack in a few word operations, once per new record.
 #include "velmora/mapping/internal/record_store.h"
 
 #include <cstddef>
@@ -11,33 +9,14 @@
 #include <cstring>
 #include <memory>
 
-#include "velmora/mapping/internal/record_key.h"
-#include "velmora/mapping/internal/record_pool.h"
-
 namespace velmora {
 namespace mapping {
 
-// Reaches the platform table inside a typed table for the searches by key text.
-class RecordTableAccess {
- public:
-  static const ORVHashTable& Untyped(const ORVHashTabLocateElembyOstraID& table) { return table.table_; }
-  static ORVHashTable& Untyped(ORVHashTabLocateElembyOstraID& table) { return table.table_; }
-};
-
 namespace {
 
-// A table of the mapping and the pool its records come from: the records live as long as the
-// table, and go with it, first to last.
-class MappingTable final : public ORVHashTabLocateElembyOstraID {
- public:
-  MappingTable()
-      : ORVHashTabLocateElembyOstraID(LocateElembyOstraID_GetHashKey_InputID, LocateElembyOstraID_Compare_InputID,
-                                      kMappingTableDimension) {}
-  RecordPool& Pool() { return _pool; }
-
- private:
-  RecordPool _pool;
-};
+const MappingTable& Mapping(const ORVHashTabLocateElembyOstraID& table) {
+  return static_cast<const MappingTable&>(table);
+}
 
 // The eight decimal digits of value (below 10^8), leading zeros kept, most significant first,
 // as the bytes of a little-endian word. Each step splits every lane of the word into two lanes of
@@ -58,9 +37,8 @@ bool LittleEndian() {
   return first == 1;
 }
 
-// The key text of an identifier, NUL-terminated in place, and its hash: the bytes KeyText makes
-// and their ComputeHashKey. The text is made in two words and stored whole, so that the hash
-// reads back what was stored in loads of the same width, with no wait on byte stores.
+// The key text of an identifier, NUL-terminated in place: the bytes KeyText makes, written in
+// two words.
 class KeyDigits {
  public:
   explicit KeyDigits(int id) {
@@ -90,58 +68,32 @@ class KeyDigits {
     } else {
       for (std::size_t i = 0; i < sizeof words; ++i) text_[i] = static_cast<char>(words[i / 8] >> (8 * (i % 8)));
     }
-    hash_ = KeyHash(text_, length_);
   }
   const char* Text() const { return text_; }
   std::size_t Length() const { return length_; }
-  unsigned int Hash() const { return hash_; }
 
  private:
   char text_[16];  // at most "-2147483648", then NUL bytes
   std::size_t length_;
-  unsigned int hash_;
 };
 
-// The record that key names, or null.
-LocateElembyOstraID* Find(const ORVHashTabLocateElembyOstraID& table, const RecordKey& key) {
-  return static_cast<LocateElembyOstraID*>(RecordTableAccess::Untyped(table).Locate(AsProbe(key)));
-}
+}  // namespace
 
-// The record that key names, added when missing with its InputID set by name(InputID): one
-// search when it is there, a second one (Insert's) when it is added. Null when the table
-// refuses the new record, which is then given back to the pool; an allocation that fails throws
-// and leaves the table as it was.
-template <class Name>
-LocateElembyOstraID* FindOrAdd(ORVHashTabLocateElembyOstraID& table, const RecordKey& key, bool& added, Name name) {
-  added = false;
-  if (LocateElembyOstraID* found = Find(table, key)) return found;
-  RecordPool& pool = static_cast<MappingTable&>(table).Pool();
-  LocateElembyOstraID* record = pool.New();
+MappingTable::MappingTable()
+    : ORVHashTabLocateElembyOstraID(LocateElembyOstraID_GetHashKey_InputID, LocateElembyOstraID_Compare_InputID,
+                                    kMappingTableDimension) {}
+
+LocateElembyOstraID* MappingTable::Add(int id) {
+  LocateElembyOstraID* record = pool_.New();
   try {
-    name(record->InputID);
-    if (RecordTableAccess::Untyped(table).Insert(record) != 1) {
-      pool.DiscardLast(record);
-      return nullptr;
-    }
+    record->InputID = KeyDigits(id).Text();
+    index_.Add(id, pool_.LastPlace());
   } catch (...) {
-    pool.DiscardLast(record);
+    pool_.DiscardLast(record);
     throw;
   }
-  added = true;
   return record;
 }
-
-RecordKey KeyOfText(const ORVUnicodeString& keyText) {
-  const char* bytes = keyText.ConvertToChar();
-  const std::size_t length = std::strlen(bytes);
-  return RecordKey{bytes, length, KeyHash(bytes, length), &keyText};
-}
-
-RecordKey KeyOfDigits(const KeyDigits& digits) {
-  return RecordKey{digits.Text(), digits.Length(), digits.Hash(), nullptr};
-}
-
-}  // namespace
 
 ORVHashTabLocateElembyOstraID* NewMappingTable() { return new MappingTable; }
 
@@ -153,30 +105,53 @@ ORVUnicodeString KeyText(int id) {
   return text;
 }
 
+bool IdOfKeyText(const char* text, int& id) {
+  const bool negative = *text == '-';
+  const char* digit = negative ? text + 1 : text;
+  // One digit at least, and no zero in front of another digit or after a minus sign.
+  if (*digit < '0' || *digit > '9' || (*digit == '0' && (digit[1] != '\0' || negative))) return false;
+  const std::uint64_t limit = negative ? std::uint64_t{2147483648u} : std::uint64_t{2147483647u};
+  std::uint64_t magnitude = 0;
+  for (; *digit != '\0'; ++digit) {
+    if (*digit < '0' || *digit > '9') return false;
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(*digit - '0');
+    if (magnitude > limit) return false;
+  }
+  id = negative ? static_cast<int>(0 - magnitude) : static_cast<int>(magnitude);
+  return true;
+}
+
 LocateElembyOstraID* FindRecord(const ORVHashTabLocateElembyOstraID* table, const ORVUnicodeString& keyText) {
-  return table == nullptr ? nullptr : Find(*table, KeyOfText(keyText));
+  int id = 0;
+  if (table == nullptr || !IdOfKeyText(keyText.ConvertToChar(), id)) return nullptr;
+  return Mapping(*table).Find(id);
 }
 
-LocateElembyOstraID* FindRecord(const ORVHashTabLocateElembyOstraID* table, int id) {
-  if (table == nullptr) return nullptr;
-  const KeyDigits digits(id);
-  return Find(*table, KeyOfDigits(digits));
-}
-
-LocateElembyOstraID* FindOrAddRecord(ORVHashTabLocateElembyOstraID*& table, const ORVUnicodeString& keyText,
-                                     bool& added) {
+LocateElembyOstraID* FindOrAddRecord(ORVHashTabLocateElembyOstraID*& table, int id, bool& added) {
+  added = false;
   if (table == nullptr) table = NewMappingTable();
-  return FindOrAdd(*table, KeyOfText(keyText), added, [&keyText](ORVUnicodeString& text) { text = keyText; });
+  MappingTable& mapping = static_cast<MappingTable&>(*table);
+  if (LocateElembyOstraID* found = mapping.Find(id)) return found;
+  LocateElembyOstraID* record = mapping.Add(id);
+  added = true;
+  return record;
 }
 
 LocateElembyOstraID* FindOrAddRecord(ORVHashTabLocateElembyOstraID*& table, int id, HRESULT& result) {
-  if (table == nullptr) table = NewMappingTable();
-  const KeyDigits digits(id);
   bool added = false;
-  LocateElembyOstraID* record =
-      FindOrAdd(*table, KeyOfDigits(digits), added, [&digits](ORVUnicodeString& text) { text = digits.Text(); });
-  result = record != nullptr ? S_OK : E_FAIL;
+  LocateElembyOstraID* record = FindOrAddRecord(table, id, added);
+  result = S_OK;
   return record;
+}
+
+std::size_t RecordCount(const ORVHashTabLocateElembyOstraID* table) {
+  return table == nullptr ? 0 : Mapping(*table).Pool().Size();
+}
+
+void ForEachRecord(const ORVHashTabLocateElembyOstraID* table, void (*visit)(const LocateElembyOstraID&, void*),
+                   void* context) {
+  if (table == nullptr) return;
+  Mapping(*table).Pool().ForEach([&](const LocateElembyOstraID& record) { visit(record, context); });
 }
 
 }  // namespace mapping

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// Tests of the mapping's record store: records found and added by key text, one per exact text,
-// the table made on the first addition, and nothing built for a text already held.
+// Tests of the mapping's record store: records found and added by identifier, found by their
+// exact key text, walked in the order they were added, and the table made on the first addition.
 #include "velmora/mapping/internal/record_store.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -30,57 +29,95 @@ TEST(RecordStoreTest, KeyTextIsTheDecimalWriting) {
   for (const Case& c : cases) EXPECT_TRUE(KeyText(c.id) == c.text) << c.id;
 }
 
-TEST(RecordStoreTest, OneRecordPerExactKeyText) {
-  TableOwner owner;
-  EXPECT_EQ(nullptr, FindRecord(owner.table, "12"));
-  struct Step {
+// Only the exact decimal writing of an int names an identifier.
+TEST(RecordStoreTest, IdOfKeyTextTakesOnlyTheExactWriting) {
+  struct Case {
     const char* text;
-    bool added;        // a new record is expected
-    const char* same;  // the text whose record it must be, when not added
-    int size;
+    bool named;
+    int id;
   };
-  const Step steps[] = {
-      {"12", true, nullptr, 1}, {"12", false, "12", 1},   {"012", true, nullptr, 2},
-      {"", true, nullptr, 3},   {"012", false, "012", 3}, {"-12", true, nullptr, 4},
+  const Case cases[] = {
+      {"0", true, 0},
+      {"12", true, 12},
+      {"-7", true, -7},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"99999999999", false, 0},
+      {"012", false, 0},
+      {"00", false, 0},
+      {"-0", false, 0},
+      {"-012", false, 0},
+      {"+12", false, 0},
+      {" 12", false, 0},
+      {"12 ", false, 0},
+      {"1.5", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"own", false, 0},
+      {"1e3", false, 0},
   };
-  for (const Step& step : steps) {
-    const LocateElembyOstraID* before = step.same != nullptr ? FindRecord(owner.table, step.same) : nullptr;
-    bool added = !step.added;
-    const LocateElembyOstraID* record = FindOrAddRecord(owner.table, step.text, added);
-    ASSERT_NE(nullptr, record) << step.text;
-    ASSERT_NE(nullptr, owner.table) << "the first addition makes the table";
-    EXPECT_EQ(step.added, added) << step.text;
-    EXPECT_TRUE(record->InputID == step.text) << step.text;
-    if (!step.added) {
-      EXPECT_EQ(before, record) << step.text;
+  for (const Case& c : cases) {
+    int id = 12345;
+    EXPECT_EQ(c.named, velmora::mapping::IdOfKeyText(c.text, id)) << c.text;
+    if (c.named) {
+      EXPECT_EQ(c.id, id) << c.text;
     }
-    EXPECT_EQ(record, FindRecord(owner.table, step.text)) << step.text;
-    EXPECT_EQ(step.size, owner.table->Size()) << step.text;
   }
-  EXPECT_EQ(nullptr, FindRecord(owner.table, "13"));
-  EXPECT_EQ(nullptr, FindRecord(owner.table, "12 "));
 }
 
-TEST(RecordStoreTest, ByIdentifierUsesTheKeyText) {
+// One record per identifier, its InputID the key text; found by identifier and by that text
+// alone, and the table made on the first addition.
+TEST(RecordStoreTest, OneRecordPerIdentifierFoundByItsKeyText) {
   TableOwner owner;
-  HRESULT result = E_FAIL;
-  LocateElembyOstraID* record = FindOrAddRecord(owner.table, -7, result);
+  EXPECT_EQ(nullptr, FindRecord(owner.table, "12"));
+  EXPECT_EQ(nullptr, FindRecord(owner.table, 12));
+  bool added = false;
+  LocateElembyOstraID* record = FindOrAddRecord(owner.table, -7, added);
+  ASSERT_NE(nullptr, owner.table) << "the first addition makes the table";
   ASSERT_NE(nullptr, record);
-  EXPECT_EQ(S_OK, result);
+  EXPECT_TRUE(added);
   EXPECT_TRUE(record->InputID == "-7");
   EXPECT_EQ(record, FindRecord(owner.table, -7));
   EXPECT_EQ(record, FindRecord(owner.table, "-7"));
+  EXPECT_EQ(record, FindOrAddRecord(owner.table, -7, added));
+  EXPECT_FALSE(added);
+  HRESULT result = E_FAIL;
   EXPECT_EQ(record, FindOrAddRecord(owner.table, -7, result));
   EXPECT_EQ(S_OK, result);
-  EXPECT_EQ(1, owner.table->Size());
+  EXPECT_EQ(1u, velmora::mapping::RecordCount(owner.table));
   EXPECT_EQ(nullptr, FindRecord(owner.table, 7));
+  EXPECT_EQ(nullptr, FindRecord(owner.table, "-07"));
+  EXPECT_EQ(nullptr, FindRecord(owner.table, "-7 "));
 }
 
-// A search by identifier writes the key text itself: it must give the very text of KeyText, found
+// Every record, once, in the order the records were added.
+TEST(RecordStoreTest, ForEachRecordWalksTheRecordsInTheOrderTheyWereAdded) {
+  TableOwner owner;
+  std::vector<int> ids;
+  for (int i = 0; i < 5000; ++i) ids.push_back(static_cast<int>(static_cast<std::uint32_t>(i) * 2654435761u));
+  bool added = false;
+  for (int id : ids) FindOrAddRecord(owner.table, id, added);
+  for (int id : ids) FindOrAddRecord(owner.table, id, added);
+  std::vector<int> walked;
+  velmora::mapping::ForEachRecord(
+      owner.table,
+      [](const LocateElembyOstraID& record, void* list) {
+        int id = 0;
+        ASSERT_TRUE(velmora::mapping::IdOfKeyText(record.InputID.ConvertToChar(), id));
+        static_cast<std::vector<int>*>(list)->push_back(id);
+      },
+      &walked);
+  EXPECT_EQ(ids, walked);
+  EXPECT_EQ(ids.size(), velmora::mapping::RecordCount(owner.table));
+}
+
+// A new record's key text is written in place: it must be the very text of KeyText, found
 // both ways, at every digit count, sign and boundary where the writing changes (eight digits and
 // more, a leading digit pair, zeros inside and at the end), and over identifiers spread across
 // the whole range.
-TEST(RecordStoreTest, IdentifierSearchesWriteTheKeyText) {
+TEST(RecordStoreTest, NewRecordsGetTheKeyText) {
   std::vector<int> ids = {
       0,        1,         9,         10,        99,         100,         1000,        10000000,        12345678,
       99999999, 100000000, 100000001, 123456789, 999999999,  1000000000,  1234567890,  2000000000,      2147483647,
@@ -97,28 +134,6 @@ TEST(RecordStoreTest, IdentifierSearchesWriteTheKeyText) {
     ASSERT_EQ(record, FindRecord(owner.table, text)) << id;
     ASSERT_EQ(record, FindRecord(owner.table, id)) << id;
   }
-}
-
-// A record added by text is found by the table's own look-up with a probe record, and the other
-// way round: both ways agree on the hash and the comparison.
-TEST(RecordStoreTest, TextSearchesAndProbeSearchesAgree) {
-  TableOwner owner;
-  bool added = false;
-  for (int id = -500; id < 500; ++id) ASSERT_NE(nullptr, FindOrAddRecord(owner.table, KeyText(id), added));
-  // A record inserted from outside stays its maker's: the table frees only those it made.
-  auto own = std::make_unique<LocateElembyOstraID>();
-  own->InputID = "own";
-  ASSERT_EQ(1, owner.table->Insert(own.get()));
-  LocateElembyOstraID* ownRecord = own.get();
-  for (int id = -500; id < 500; ++id) {
-    LocateElembyOstraID probe;
-    probe.InputID = KeyText(id);
-    ASSERT_EQ(FindRecord(owner.table, id), owner.table->Locate(&probe)) << id;
-    ASSERT_NE(nullptr, owner.table->Locate(&probe)) << id;
-  }
-  EXPECT_EQ(ownRecord, FindRecord(owner.table, "own"));
-  EXPECT_EQ(ownRecord, FindOrAddRecord(owner.table, "own", added));
-  EXPECT_FALSE(added);
 }
 
 }  // namespace

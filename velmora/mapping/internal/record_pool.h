@@ -7,6 +7,7 @@
 #define VELMORA_MAPPING_INTERNAL_RECORD_POOL_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "velmora/mapping/located_element.h"
@@ -29,6 +30,25 @@ class RecordPool {
   // record that its table refused.
   void DiscardLast(LocateElembyOstraID* record);
 
+  // A record's place: its block and its position in the block, in one word, so that an index
+  // can keep it in half a pointer's room.
+  static constexpr unsigned kPositionBits = 17;
+  // The place of the last record New made.
+  std::uint32_t LastPlace() const {
+    return static_cast<std::uint32_t>((blocks_.size() - 1) << kPositionBits | (blocks_.back().used - 1));
+  }
+  // The record at place.
+  LocateElembyOstraID* At(std::uint32_t place) const {
+    return blocks_[place >> kPositionBits].records + (place & ((std::uint32_t{1} << kPositionBits) - 1));
+  }
+  // Calls visit(record) for every record, in the order they were made.
+  template <class Visit>
+  void ForEach(Visit visit) const {
+    for (const Block& block : blocks_) {
+      for (std::size_t i = 0; i < block.used; ++i) visit(block.records[i]);
+    }
+  }
+
   // The number of records made and not discarded.
   std::size_t Size() const { return count_; }
   // The bytes the blocks take, for the memory a record costs.
@@ -39,6 +59,9 @@ class RecordPool {
   // pages.
   static constexpr std::size_t kFirstBlockBytes = std::size_t{16} << 10;
   static constexpr std::size_t kLargestBlockBytes = std::size_t{8} << 20;
+  // The most blocks a pool makes (a place must stay below 2^32 - 1): 256 GiB of records. New
+  // throws std::bad_alloc beyond.
+  static constexpr std::size_t kMostBlocks = (std::size_t{1} << (32 - kPositionBits)) - 1;
 
  private:
   struct Block {

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
+#include "velmora/testing/allocation_failure_testing.h"
 #include "velmora/versioning/records/record_arena.h"
 
 namespace {
@@ -108,6 +110,42 @@ TEST(IFCMappingDataRecord, RepresentationRecordsHoldRepColonInTheirSourceId) {
     EXPECT_EQ(c.representation, record->IsRepresentation());
     IFCMappingData::Free(record);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The allocations an arena makes for pieces of bytes each: the first allocation that, made to
+// fail, never comes.
+long ArenaAllocations(int pieces, std::size_t bytes) {
+  long low = 0;
+  long high = 4096;
+  while (low < high) {
+    const long failing = (low + high) / 2;
+    allocation_failure::FailAllocation(failing);
+    try {
+      RecordArena arena;
+      for (int i = 0; i < pieces; ++i) arena.Allocate(bytes);
+    } catch (const std::bad_alloc&) {
+    }
+    if (allocation_failure::StopFailing()) {
+      low = failing + 1;
+    } else {
+      high = failing;
+    }
+  }
+  return low;
+}
+
+// Blocks of 16 KiB doubling to 1 MiB, then 1 MiB each: 4 KiB pieces fill 7 + 33 blocks. Each
+// block is one allocation, and the list of blocks grows now and then, not at every block.
+TEST(RecordArenaTest, EachNewBlockCostsOneAllocation) {
+  constexpr std::size_t kPiece = 4 << 10;
+  constexpr int kPieces = (4 + 8 + 16 + 32 + 64 + 128 + 256) + 33 * 256;
+  const long allocations = ArenaAllocations(kPieces, kPiece);
+  EXPECT_GE(allocations, 40) << allocations;
+  EXPECT_LE(allocations, 45);
 }
 
 }  // namespace

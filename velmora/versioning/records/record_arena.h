@@ -45,8 +45,8 @@ class RecordArena {
   static constexpr std::size_t kLargestShared = kFirstBlock / 4;
 
   void NewBlock() {
-    // Room in the list first, so that the new block is never lost.
-    blocks_.reserve(blocks_.size() + 1);
+    // Room in the list first, so that the new block is never lost; the list grows by doubling.
+    if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 8);
     const std::size_t size = blockSize_;
     next_ = static_cast<char*>(::operator new(size));
     blocks_.push_back(next_);

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "velmora/platform/system/internal/huge_pages.h"
+#include "velmora/platform/system/huge_pages.h"
 
 namespace orv_internal {
 

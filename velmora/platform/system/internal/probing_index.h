@@ -22,7 +22,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "velmora/platform/system/internal/huge_pages.h"
+#include "velmora/platform/system/huge_pages.h"
 
 namespace orv_internal {
 

@@ -37,6 +37,12 @@ HRESULT ORVMOVRVersioningMapping::CreateVersioningTable(const ORVUnicodeString& 
     result = ReadTable(name.ConvertToChar(), _Tables, Exchange());
   } catch (...) {
   }
+  // A read sized for a large file gives the tables new indexes: the names they are known by
+  // follow them.
+  if (_Tables != nullptr) {
+    pHash_SourceID_ModificationDate = &_Tables->Source();
+    pHash_TargetID_SourceID = &_Tables->Target();
+  }
   return NoteRead(name.ConvertToChar(), result);
 }
 

@@ -57,6 +57,7 @@
 #include "velmora/mapping/applicative_data_mapping.h"
 #include "velmora/mapping/located_element.h"
 #include "velmora/mapping/located_element_table.h"
+#include "velmora/versioning/versioning_exchange.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 #include "velmora/adapters/exchange_adapter_for_material_id.h"

@@ -118,10 +118,14 @@ VELMORA_C_API int32_t VELMORA_CALL velmora_versioning_create(void);
 /** Deletes the table and every record; nothing when there is none. */
 VELMORA_C_API void VELMORA_CALL velmora_versioning_delete(void);
 /** Reads the table file of name into the table. exchange_type is "MOVR_DSP_IFC",
-    "MOVR_DSP_STEP" or any other text. VELMORA_S_OK when the file was read to its end; the
-    system's error number (for example 2 when there is no file, EBUSY when another exchange of
-    the name did not end in time, ELOOP for a link at the file's name) or another non-zero code
-    when it was not. */
+    "MOVR_DSP_STEP" or any other text. VELMORA_S_OK when it read a table file to its end;
+    VELMORA_S_FALSE when there was none yet in the table folder (a first exchange, whose close
+    writes the first table); a failure otherwise: VELMORA_E_FILE_NOT_FOUND for a missing folder,
+    VELMORA_E_LOCK_VIOLATION when another exchange of the name did not end in time,
+    VELMORA_E_CANT_RESOLVE_FILENAME for a link at the file's name, ... The failure's text and
+    the system's error number come from velmora_last_error_message and velmora_last_errno, and
+    the same text goes to the exchange report when it has a report component. After a failure
+    the close of this exchange writes nothing under name. */
 VELMORA_C_API int32_t VELMORA_CALL velmora_versioning_read(const char* name, const char* exchange_type);
 /** Looks up source_id. VELMORA_S_OK when its stored date is not earlier than date (text
     order), VELMORA_S_FALSE when it is earlier: both give its target in *target_id (free it
@@ -154,13 +158,34 @@ VELMORA_C_API int32_t VELMORA_CALL velmora_versioning_remove(const char* target_
 VELMORA_C_API int32_t VELMORA_CALL velmora_versioning_source_ids(char*** ids, int32_t* count);
 /** Writes the table to the table file of name, or with per_element 1 each element record to a
     file of its own (name + source identifier + ".txt"; any other number means the one table
-    file); prints the number of records on standard output. The table stays as it is. Answers
-    how the write went: VELMORA_S_OK when every file it had to write is in place (also when
-    there was none to write), otherwise the failure, the system's error number (ENOSPC for a
-    full disk, ENOENT for a missing folder, EBUSY when another exchange held the name, EINVAL
-    for a record whose own file would not be a plain name, EILSEQ for a record kept in memory
-    but left out of the file because it would not read back, ...). */
+    file); prints the number of records (see velmora_versioning_set_count_line). The table
+    stays as it is. Answers how the write went: VELMORA_S_OK when every file it had to write is
+    in place (also when there was none to write); VELMORA_S_FALSE when the new table is in
+    place but its folder could not be flushed afterwards (in place, but it may not survive a
+    power loss); otherwise the failure: VELMORA_E_DISK_FULL, VELMORA_E_FILE_NOT_FOUND for a
+    missing folder, VELMORA_E_LOCK_VIOLATION when another exchange held the name,
+    VELMORA_E_INVALIDARG for a record whose own file would not be a plain name,
+    VELMORA_E_INVALID_DATA for a record kept in memory but left out of the file because it would
+    not read back, ... After anything but VELMORA_S_OK, velmora_last_error_message names the
+    table, the failure and what was kept on disk, velmora_last_errno gives the system's error
+    number, and the same text goes to the exchange report when it has a report component. */
 VELMORA_C_API int32_t VELMORA_CALL velmora_versioning_close(const char* name, int32_t per_element);
+/** Sets the folder of the table files, used when "ORVTemp" is not set ("ORVTemp", read at each
+    use, still wins when it is): reads and closes then both use folder + "/" + name + ".txt".
+    NULL or "" sets none: without "ORVTemp" a read then looks for "/" + name + ".txt", and where
+    the close writes ("E:/" + "/" + name + ".txt") when nothing is there. Process-wide, kept
+    across velmora_versioning_create and _delete. VELMORA_S_OK; VELMORA_E_INVALIDARG for a text
+    over the limit. */
+VELMORA_C_API int32_t VELMORA_CALL velmora_versioning_set_folder(const char* folder);
+
+#define VELMORA_COUNT_LINE_OFF ((int32_t)0)    /**< the close prints no count line */
+#define VELMORA_COUNT_LINE_STDOUT ((int32_t)1) /**< the count line goes to standard output (the default) */
+#define VELMORA_COUNT_LINE_STDERR ((int32_t)2) /**< the count line goes to standard error */
+/** Where each close prints its count line, "Nb ELEMS in the VERSIONING MAPPING TABLE = N":
+    VELMORA_COUNT_LINE_STDOUT (until this is called), VELMORA_COUNT_LINE_STDERR, or
+    VELMORA_COUNT_LINE_OFF, for a converter that writes its export to standard output.
+    Process-wide. VELMORA_S_OK; VELMORA_E_INVALIDARG, nothing changed, for any other number. */
+VELMORA_C_API int32_t VELMORA_CALL velmora_versioning_set_count_line(int32_t where);
 
 /* ---- The applicative data mapping: input identifiers ---------------------------------------
    The process-wide table that ties each integer identifier of an input entity to what a

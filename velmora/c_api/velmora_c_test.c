@@ -4,6 +4,7 @@
    without a component, and bad input (null pointers, texts that are not UTF-8, texts over the
    limit), which must give a result and change nothing. The table files go to the folder that
    "ORVTemp" names. Ends with status 1 after printing each failed check. */
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -183,7 +184,8 @@ static void test_versioning_two_exchanges(void) {
   char line[256];
   table_file_remove("c_test_doc");
   CHECK(velmora_versioning_create() == VELMORA_S_OK);
-  CHECK(velmora_versioning_read("c_test_doc", "MOVR_DSP_IFC") > 0); /* no file yet: the error number */
+  CHECK(velmora_versioning_read("c_test_doc", "MOVR_DSP_IFC") == VELMORA_S_FALSE); /* no table yet */
+  CHECK(velmora_last_error_message()[0] == '\0');
   CHECK(velmora_versioning_store("#101", "2024-05-01", "2dLQV9Xy5AqeKZ8wT1mN3f") == VELMORA_S_OK);
   CHECK(velmora_versioning_store("#102", "2024-05-01", "0Hm7c4Yd9BxL2sJ6pQwE8r") == VELMORA_S_OK);
   CHECK(velmora_versioning_close("c_test_doc", 0) == VELMORA_S_OK);
@@ -479,6 +481,35 @@ static void test_versioning_byte_ids(void) {
   table_file_remove("c_test_latin1");
 }
 
+/* A table whose folder is missing: the read and the close fail with the code of the situation,
+   a message that names the table, and the system's error number. */
+static void test_versioning_failures(void) {
+  const char* message;
+  CHECK(velmora_versioning_create() == VELMORA_S_OK);
+  CHECK(velmora_versioning_read("no-such-folder/doc", "MOVR_DSP_IFC") == VELMORA_E_FILE_NOT_FOUND);
+  message = velmora_last_error_message();
+  CHECK(strncmp(message, "velmora_versioning_read: ", 25) == 0);
+  CHECK(strstr(message, "\"no-such-folder/doc\"") != NULL);
+  CHECK(strstr(message, "the folder does not exist") != NULL);
+  CHECK(velmora_last_errno() == ENOENT);
+  CHECK(velmora_versioning_store("S", "D", "T") == VELMORA_S_OK);
+  CHECK(velmora_last_errno() == 0);
+  CHECK(velmora_versioning_close("no-such-folder/doc", 0) == VELMORA_E_FILE_NOT_FOUND);
+  message = velmora_last_error_message();
+  CHECK(strncmp(message, "velmora_versioning_close: ", 26) == 0);
+  CHECK(strstr(message, "\"no-such-folder/doc\"") != NULL);
+  CHECK(strstr(message, "Kept on disk: ") != NULL);
+  CHECK(velmora_last_errno() == ENOENT);
+  /* A record whose own file would not be a plain name: refused as an argument, the rest written. */
+  CHECK(velmora_versioning_store("a/b", "D", "T2") == VELMORA_S_OK);
+  CHECK(velmora_versioning_close("c_test_each", 1) == VELMORA_E_INVALIDARG);
+  CHECK(velmora_last_errno() == EINVAL);
+  CHECK(velmora_versioning_set_count_line(3) == VELMORA_E_INVALIDARG);
+  CHECK(velmora_versioning_set_count_line(VELMORA_COUNT_LINE_STDOUT) == VELMORA_S_OK);
+  velmora_versioning_delete();
+  table_file_remove("c_test_eachS");
+}
+
 int main(void) {
   if (getenv("ORVTemp") == NULL) {
     fprintf(stderr, "velmora_c_test: set ORVTemp to a folder for the table files\n");
@@ -494,6 +525,7 @@ int main(void) {
   test_versioning_close_switch();
   test_versioning_bad_input();
   test_versioning_byte_ids();
+  test_versioning_failures();
   test_mapping();
   test_report_without_component();
   if (failures != 0) {

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 // The versioning mapping's C functions: each checks its arguments, then calls the one
 // operation of ORVMOVRVersioningMapping it stands for on the singleton.
+#include <cstdio>
 #include <vector>
 
 #include "velmora/c_api/internal/c_boundary.h"
 #include "velmora/platform/system/com_types.h"
 #include "velmora/versioning/private/element_source_ids.h"
+#include "velmora/versioning/private/exchange_results.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 using velmora::c_api::CheckTexts;
@@ -13,6 +15,10 @@ using velmora::c_api::CopyOut;
 using velmora::c_api::Failed;
 using velmora::c_api::Guarded;
 using velmora::c_api::NoTable;
+using velmora::c_api::RecordFailure;
+using velmora::versioning::LastReadResult;
+using velmora::versioning::ReadKind;
+using velmora::versioning::ReadResult;
 
 extern "C" {
 
@@ -34,8 +40,11 @@ int32_t VELMORA_CALL velmora_versioning_read(const char* name, const char* excha
     if (CheckTexts({name, exchange_type}) != VELMORA_S_OK) return VELMORA_E_INVALIDARG;
     ORVMOVRVersioningMapping* table = ORVMOVRVersioningMapping::GetInstance();
     if (table == nullptr) return NoTable();
-    ORVUnicodeString type(exchange_type);
-    return static_cast<int32_t>(table->CreateVersioningTable(name, type));
+    const ORVUnicodeString type(exchange_type);
+    table->CreateVersioningTable(name, type);
+    const ReadResult read = LastReadResult();
+    if (read.kind == ReadKind::kFailed) RecordFailure(read.message, read.systemErrno);
+    return static_cast<int32_t>(read.result);
   });
 }
 
@@ -138,6 +147,34 @@ extern "C" int32_t VELMORA_CALL velmora_versioning_close(const char* name, int32
     // Only 1 selects a file per element; narrowing first would let 257 select it too.
     const unsigned char perElementFiles = per_element == 1 ? 1 : 0;
     table->CloseVersioningTable(name, perElementFiles);
-    return static_cast<int32_t>(table->GetLastCloseResult());
+    const HRESULT result = table->GetLastCloseResult();
+    if (result != S_OK) RecordFailure(table->GetLastCloseMessage(), table->GetLastCloseErrno());
+    return static_cast<int32_t>(result);
+  });
+}
+
+extern "C" int32_t VELMORA_CALL velmora_versioning_set_folder(const char* folder) {
+  return Guarded("velmora_versioning_set_folder", [&] {
+    if (folder != nullptr && CheckTexts({folder}) != VELMORA_S_OK) return VELMORA_E_INVALIDARG;
+    ORVMOVRVersioningMapping::SetTableFolder(folder != nullptr ? folder : "");
+    return VELMORA_S_OK;
+  });
+}
+
+extern "C" int32_t VELMORA_CALL velmora_versioning_set_count_line(int32_t where) {
+  return Guarded("velmora_versioning_set_count_line", [&] {
+    switch (where) {
+      case VELMORA_COUNT_LINE_OFF:
+        ORVMOVRVersioningMapping::SetCountLineOutput(nullptr);
+        return VELMORA_S_OK;
+      case VELMORA_COUNT_LINE_STDOUT:
+        ORVMOVRVersioningMapping::SetCountLineOutput(stdout);
+        return VELMORA_S_OK;
+      case VELMORA_COUNT_LINE_STDERR:
+        ORVMOVRVersioningMapping::SetCountLineOutput(stderr);
+        return VELMORA_S_OK;
+      default:
+        return Failed(VELMORA_E_INVALIDARG, "where is none of VELMORA_COUNT_LINE_OFF, _STDOUT and _STDERR");
+    }
   });
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Start-up of the module: the module object built from the registration list, then the two
 // load-time flags sampled and handed to the services that read them, in this order (the order of
-// the static initialisers below); and the internal marker export.
+// the static initialisers below), and the versioning table's failure messages sent on to the
+// exchange report; and the internal marker export.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include "velmora/module/module_object.h"
 #include "velmora/module/tie_registrations.h"
 #include "velmora/platform/system/environment.h"
+#include "velmora/report/data_exchange_report.h"
+#include "velmora/versioning/private/exchange_results.h"
 #include "velmora/versioning/private/lifecycle_flag.h"
 #include "velmora/versioning/versioning_mapping.h"
 
@@ -91,12 +94,22 @@ ORVOMModule ModuleObject(RegistrationListRange());
 
 namespace {
 
+// Where the versioning table's failed reads and closes send their message: the exchange report,
+// when the front has a report component. The front is made at the first failure, by then the
+// host has registered its components.
+void ReportVersioningFailure(const char* message) {
+  ORVDataExchangeReport* report = ORVDataExchangeReport::GetInstance();
+  if (report->HasReportComponent()) static_cast<void>(report->PutMessageInReport(message));
+}
+
 // The load-time flags, sampled once after the module object is built: first the generic naming
-// flag, then the lifecycle flag. The services only read them.
+// flag, then the lifecycle flag. The services only read them. Then what the versioning table
+// hands up to the report.
 struct LoadFlags {
   LoadFlags() {
     adapters::SetGenericNamingFlag(ORVGetEnv(ORVEnvGenericNaming) != nullptr ? 1 : 0);
     versioning::SetLifecycleWithShapeRepFlag(ORVGetEnv(ORVEnvLifecycleWithShapeRep) != nullptr ? 1 : 0);
+    versioning::SetFailureSink(&ReportVersioningFailure);
   }
 };
 const LoadFlags loadFlags;

@@ -8,6 +8,7 @@
 #include "velmora/durable_files/durable_files.h"
 #include "velmora/versioning/internal/file_line_reader.h"
 #include "velmora/versioning/internal/table_file_io.h"
+#include "velmora/versioning/internal/table_folder.h"
 #include "velmora/versioning/internal/table_paths.h"
 #include "velmora/versioning/records/table_line.h"
 
@@ -97,7 +98,7 @@ int ReadWithoutLock(const std::string& path, RecordTables* tables) {
 }  // namespace
 
 HRESULT ReadTable(const std::string& name, RecordTables* tables, TableExchange& exchange) {
-  const std::string path = TableFilePath(TableDirectory(""), name.c_str());
+  const std::string path = ReadTablePath(name);
   // The first read consumed the file: a second one in the same exchange finds nothing (also
   // where the first was read without the lock).
   if (exchange.Tried(path) && (exchange.ReadFailure(path) == 0 || IsRefusedWrite(exchange.ReadFailure(path)))) {

@@ -44,9 +44,17 @@ constexpr std::uint64_t kHalf = std::uint64_t{1} << 61;
 
 }  // namespace
 
+std::string& ConfiguredTableFolder() {
+  static std::string folder;
+  return folder;
+}
+
 std::string TableDirectory(const char* fallback) {
   char* value = nullptr;
-  if (ORVGetEnvValue(ORVEnvTempDirectory, value) != 0) return fallback;
+  if (ORVGetEnvValue(ORVEnvTempDirectory, value) != 0) {
+    const std::string& configured = ConfiguredTableFolder();
+    return configured.empty() ? std::string(fallback) : configured;
+  }
   // Released however the copy ends, also when making it fails.
   const std::unique_ptr<char, void (*)(void*)> owned(value, std::free);
   return std::string(owned.get());

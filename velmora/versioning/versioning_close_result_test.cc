@@ -20,6 +20,10 @@
 namespace {
 
 using versioning_testing::Record;
+
+// HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) and E_INVALIDARG.
+constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002L);
+constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80070057L);
 using versioning_testing::SetEnvironment;
 using versioning_testing::VersioningTableTest;
 
@@ -29,6 +33,8 @@ struct CloseResultCase {
   // The directory given as "ORVTemp", relative to the test's directory ("" for itself).
   std::string tableDirectory;
   unsigned char perElement;
+  int expectedErrno;
+  // The same failure as GetLastCloseResult gives it, the same on every system.
   HRESULT expected;
 };
 
@@ -43,16 +49,22 @@ TEST_P(CloseResultTest, TellsWhetherEveryFileWasWritten) {
   ASSERT_TRUE(SetEnvironment("ORVTemp", directory.c_str()));
   Close("table", c.perElement);
   EXPECT_EQ(c.expected, mapping_->GetLastCloseResult());
+  EXPECT_EQ(c.expectedErrno, mapping_->GetLastCloseErrno());
+  // A message exactly when the close failed, naming the table.
+  const std::string message = mapping_->GetLastCloseMessage();
+  EXPECT_EQ(c.expected != S_OK, message.find("\"table\"") != std::string::npos) << message;
+  EXPECT_EQ(c.expected == S_OK, message.empty()) << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CloseResultTest,
-    ::testing::Values(CloseResultCase{"TableWritten", {{"S", "D", "T"}}, "", 0, S_OK},
-                      CloseResultCase{"NothingToWrite", {}, "", 0, S_OK},
-                      CloseResultCase{"PerElementFilesWritten", {{"S", "D", "T"}, {"U", "D", "V"}}, "", 1, S_OK},
-                      CloseResultCase{"MissingDirectory", {{"S", "D", "T"}}, "missing", 0, ENOENT},
-                      CloseResultCase{"MissingDirectoryPerElement", {{"S", "D", "T"}}, "missing", 1, ENOENT},
-                      CloseResultCase{"SourceIdThatIsNoPlainName", {{"a/b", "D", "T"}}, "", 1, EINVAL}),
+    ::testing::Values(
+        CloseResultCase{"TableWritten", {{"S", "D", "T"}}, "", 0, 0, S_OK},
+        CloseResultCase{"NothingToWrite", {}, "", 0, 0, S_OK},
+        CloseResultCase{"PerElementFilesWritten", {{"S", "D", "T"}, {"U", "D", "V"}}, "", 1, 0, S_OK},
+        CloseResultCase{"MissingDirectory", {{"S", "D", "T"}}, "missing", 0, ENOENT, kFileNotFound},
+        CloseResultCase{"MissingDirectoryPerElement", {{"S", "D", "T"}}, "missing", 1, ENOENT, kFileNotFound},
+        CloseResultCase{"SourceIdThatIsNoPlainName", {{"a/b", "D", "T"}}, "", 1, EINVAL, kInvalidArgument}),
     [](const ::testing::TestParamInfo<CloseResultCase>& info) { return info.param.name; });
 
 // A failed close is followed by one that succeeds: the result is the last close's.
@@ -61,10 +73,49 @@ TEST_F(VersioningTableTest, CloseResultIsTheLastClosesOwn) {
   Store({"S", "D", "T"});
   ASSERT_TRUE(SetEnvironment("ORVTemp", PathOf("missing").c_str()));
   Close("table");
-  EXPECT_EQ(ENOENT, mapping_->GetLastCloseResult());
+  EXPECT_EQ(ENOENT, mapping_->GetLastCloseErrno());
   ASSERT_TRUE(SetEnvironment("ORVTemp", directory_.c_str()));
   Close("table");
   EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  EXPECT_EQ(0, mapping_->GetLastCloseErrno());
+  EXPECT_STREQ("", mapping_->GetLastCloseMessage());
+}
+
+// The message of a failed close says which table, what failed and what the disk still holds.
+TEST_F(VersioningTableTest, CloseMessageNamesTheTableTheFailureAndWhatWasKept) {
+  struct Case {
+    const char* what;
+    std::string folder;  // given as "ORVTemp"
+    Record stored;
+    HRESULT result;
+    const char* failure;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"missing folder",
+       PathOf("missing"),
+       {"S", "D", "T"},
+       kFileNotFound,
+       "no such file or folder",
+       "the table as the last completed exchange left it"},
+      {"record left out",
+       directory_,
+       {"S    x", "D", "T"},
+       static_cast<HRESULT>(0x8007000DL),
+       "a record that would not read back was left out of the file",
+       "the new table, without the records"},
+  };
+  for (const Case& c : cases) {
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    ASSERT_TRUE(SetEnvironment("ORVTemp", c.folder.c_str()));
+    Store(c.stored);
+    Close("tab le");
+    EXPECT_EQ(c.result, mapping_->GetLastCloseResult()) << c.what;
+    const std::string message = mapping_->GetLastCloseMessage();
+    EXPECT_NE(message.find("\"tab le\" in the folder \"" + c.folder + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find(c.failure), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string("Kept on disk: ") + c.kept), std::string::npos) << message;
+  }
 }
 
 // The names of the fixed temporary slots that earlier writers used, all taken by entries
@@ -96,7 +147,7 @@ TEST_F(VersioningTableTest, WriteThatFailsIsReported) {
   ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
   Close("table");
   ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &before));
-  EXPECT_EQ(EFBIG, mapping_->GetLastCloseResult());
+  EXPECT_EQ(EFBIG, mapping_->GetLastCloseErrno());
   EXPECT_EQ("old    D    T\n", ReadFile("table.txt"));
   EXPECT_EQ((std::vector<std::string>{"table.txt"}), Tree());
 }
@@ -109,7 +160,7 @@ TEST_F(VersioningTableTest, LinkAtTheLockFileRefusesTheExchange) {
   EXPECT_EQ(ELOOP, Read("table"));
   Store({"U", "D", "TU"});
   Close("table");
-  EXPECT_EQ(ELOOP, mapping_->GetLastCloseResult());
+  EXPECT_EQ(ELOOP, mapping_->GetLastCloseErrno());
   EXPECT_EQ("S    D    T\n", ReadFile("table.txt"));
   EXPECT_TRUE(std::filesystem::is_symlink(PathOf("velmora.lock")));
 }

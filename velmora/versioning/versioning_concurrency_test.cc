@@ -136,7 +136,7 @@ TEST_F(ConcurrencyTest, ExchangeThatWaitsTooLongIsRefusedAndWritesNothing) {
   EXPECT_EQ(EBUSY, Read(kName));
   EXPECT_GE(std::chrono::steady_clock::now() - started, velmora::versioning::kLockWait);
   Close(kName);
-  EXPECT_EQ(EBUSY, mapping_->GetLastCloseResult());
+  EXPECT_EQ(EBUSY, mapping_->GetLastCloseErrno());
   EXPECT_EQ((std::vector<std::string>{"shared.txt.recovery"}), Tree());
   EXPECT_EQ(LineOf({"S", "D1", "T1"}), ReadFile("shared.txt.recovery"));
 

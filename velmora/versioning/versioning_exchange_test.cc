@@ -101,7 +101,7 @@ TEST_F(VersioningTableTest, ReadThatCannotOpenLeavesTheDeadExchangesRecoveryFile
     ASSERT_EQ(0, setrlimit(RLIMIT_NOFILE, &before));
     EXPECT_EQ(c.expected, read);
     Close("table");
-    EXPECT_EQ(c.expected, mapping_->GetLastCloseResult());
+    EXPECT_EQ(c.expected, mapping_->GetLastCloseErrno());
     EXPECT_EQ(kOld, ReadFile("table.txt.recovery"));
     EXPECT_EQ(c.folder, std::filesystem::is_directory(PathOf("table.txt")));
     // Once the file can be opened, the next exchange gets the old table back.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "velmora/binding/private/meta_builders.h"
+#include "velmora/versioning/internal/exchange_results.h"
 #include "velmora/versioning/internal/record_tables.h"
 #include "velmora/versioning/internal/table_exchange.h"
 #include "velmora/versioning/private/element_source_ids.h"
@@ -53,7 +54,9 @@ int ORVMOVRVersioningMapping::IFCMappingData_Compare_TargetID(void* stored, void
 }
 
 ORVMOVRVersioningMapping::ORVMOVRVersioningMapping()
-    : _FileHandle(0), _StoreState(kStateUnknown), lastCloseResult_(S_OK), exchange_(nullptr) {}
+    : _FileHandle(0), _StoreState(kStateUnknown), lastCloseResult_(S_OK), exchange_(nullptr) {
+  velmora::versioning::ForgetClose();
+}
 
 ORVMOVRVersioningMapping::~ORVMOVRVersioningMapping() {
   EndExchange();
@@ -179,6 +182,14 @@ HRESULT ORVMOVRVersioningMapping::DeleteElementFromTable(const ORVUnicodeString&
   IFCMappingData* ofTarget = _Tables->FindByTarget(ViewOf(targetId));
   _Tables->Discard(ofSource);
   if (ofTarget != ofSource) _Tables->Discard(ofTarget);
+  return S_OK;
+}
+
+HRESULT ORVMOVRVersioningMapping::RemoveElementBySourceId(const ORVUnicodeString& sourceId) {
+  if (_Tables == nullptr) return E_FAIL;
+  IFCMappingData* record = _Tables->FindBySource(ViewOf(sourceId));
+  if (record == nullptr) return S_FALSE;
+  _Tables->Discard(record);
   return S_OK;
 }
 

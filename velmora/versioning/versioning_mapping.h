@@ -12,11 +12,15 @@
 //
 // Not thread-safe: the singleton, its tables and its store state are used by one thread at a
 // time, and the lookup, NeedToStore and store of one element must not interleave with those
-// of another.
+// of another. The C surface (velmora/velmora_c.h) serialises its calls.
+//
+// ORVVersioningExchange (velmora/versioning/versioning_exchange.h) runs one exchange as an
+// object: read on construction, written by Commit, nothing written without it.
 #ifndef VELMORA_VERSIONING_VERSIONING_MAPPING_H_
 #define VELMORA_VERSIONING_VERSIONING_MAPPING_H_
 
 #include <cstdint>
+#include <cstdio>
 
 #include "velmora/binding/class_identity.h"
 #include "velmora/binding/export.h"
@@ -127,7 +131,14 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // failure stay in the table); the close then writes nothing under that name. No file and no
   // recovery file: ENOENT, for a first exchange as for a missing directory (the close's result
   // tells them apart).
+  //
+  // Besides its result, a read that failed for any reason but "no table yet" sends one message
+  // to the exchange report (ORVDataExchangeReport, when it has a report component): the table,
+  // the failure and what was kept on disk.
   HRESULT CreateVersioningTable(const ORVUnicodeString& name, ORVUnicodeString& exchangeType);
+  // The same read for an exchange type given as a constant or a literal:
+  // CreateVersioningTable("model", ORVExchangeTypeIfc).
+  HRESULT CreateVersioningTable(const ORVUnicodeString& name, const ORVUnicodeString& exchangeType);
   // Prints "\n\n --------------------->>>   Nb ELEMS in the VERSIONING MAPPING TABLE = %d \n\n"
   // with the number of records, then writes every element record, in table order, to
   // "ORVTemp" + "/" + name + ".txt" ("E:/" in place of "ORVTemp" when it is not set) or, when
@@ -147,18 +158,48 @@ class VELMORA_API ORVMOVRVersioningMapping : public ORVBaseUnknown {
   // Per-element files are put on the disk together, each renamed under its own name's lock.
   // Temporary files of this table that an exchange which died left behind are removed; no other
   // file is. Once every file is in place, the recovery files of the names the exchange read are
-  // removed, and only those. The exchange then ends. GetLastCloseResult tells how it went.
+  // removed, and only those. The exchange then ends. GetLastCloseResult tells how it went; a
+  // close that did not answer S_OK also sends one message (GetLastCloseMessage's) to the exchange
+  // report (ORVDataExchangeReport, when it has a report component).
   void CloseVersioningTable(const ORVUnicodeString& name, unsigned char perElementFiles);
   // The outcome of the last CloseVersioningTable: S_OK when it wrote every file it had to (also
-  // when it had none to write), otherwise the failure, an errno value as the system reports it
-  // (ENOSPC for a full disk, EROFS for a read-only directory, ENOENT for a missing directory,
-  // EBUSY when another exchange held the name, the failure of the name's read in this exchange,
-  // EINVAL for a record whose file would not be a plain name, EILSEQ for a record kept in memory
-  // but left out of the file). S_OK before the first close.
+  // when it had none to write); S_FALSE when the new table is in place but the flush of its
+  // folder failed afterwards (in place, but it may not survive a power loss); otherwise a
+  // failure, with the severity bit set, that reads the same on every system: an HRESULT built
+  // from the Windows system code of the situation (0x80070000 | code): ERROR_DISK_FULL for a
+  // full disk, ERROR_WRITE_PROTECT for a read-only folder, ERROR_FILE_NOT_FOUND for a missing
+  // folder, ERROR_LOCK_VIOLATION when another exchange held the name, the failure of the name's
+  // read in this exchange, E_INVALIDARG for a record whose file would not be a plain name,
+  // ERROR_INVALID_DATA for a record kept in memory but left out of the file; E_FAIL without
+  // tables. S_OK before the first close of the instance.
   HRESULT GetLastCloseResult() const;
+  // The system's error number (errno) of the last close's failure: ENOSPC, EROFS, ENOENT, EBUSY,
+  // EINVAL, EILSEQ, ... as this system numbers them; also set with S_FALSE (the flush's). 0 after
+  // a close that answered S_OK, and before the first close.
+  int GetLastCloseErrno() const;
+  // What the last close's failure was, in one line of English: the table and its folder, the
+  // failure and what was kept on disk. "" after a close that answered S_OK, and before the first
+  // close. Valid until the next close.
+  const char* GetLastCloseMessage() const;
+
+  // Takes out the record of sourceId, from both indexes, and frees it: S_OK; S_FALSE when no
+  // record has that SourceID; E_FAIL without tables. What NeedToStore reports is unchanged.
+  HRESULT RemoveElementBySourceId(const ORVUnicodeString& sourceId);
+
+  // The folder of the table files when "ORVTemp" is not set ("ORVTemp", read at each use, still
+  // wins when it is): reads and closes then both use folder + "/" + name + ".txt". An empty text
+  // sets none: without "ORVTemp" the read then looks for "/" + name + ".txt", and where the close
+  // writes ("E:/" + "/" + name + ".txt") when nothing is there. Process-wide; kept across
+  // instances.
+  static void SetTableFolder(const ORVUnicodeString& folder);
+  // Where each close prints its "Nb ELEMS" count line: standard output until this is called;
+  // another stream (stderr, a log file the caller keeps open); null turns the line off.
+  // Process-wide; kept across instances.
+  static void SetCountLineOutput(std::FILE* stream);
 
  private:
   friend class velmora::versioning::ElementSourceIds;  // reads the element records' SourceIDs
+  friend class ORVVersioningExchange;                  // ends an exchange without a close
 
   ORVMOVRVersioningMapping();
   ~ORVMOVRVersioningMapping() override;

@@ -59,7 +59,7 @@ TEST_P(StoreCheckTest, KeepsInMemoryWhatWouldNotReadBackAndLeavesItOutOfTheFile)
   // The rest of the exchange finds it either way.
   EXPECT_TRUE(Holds(r));
   Close("stored");
-  EXPECT_EQ(c.readsBack ? S_OK : EILSEQ, mapping_->GetLastCloseResult());
+  EXPECT_EQ(c.readsBack ? 0 : EILSEQ, mapping_->GetLastCloseErrno());
   if (!c.readsBack) {
     EXPECT_EQ(LineOf({"K", "DK", "TK"}), ReadFile("stored.txt")) << "left out of the file";
   }
@@ -77,7 +77,7 @@ TEST_P(StoreCheckTest, KeepsInMemoryWhatWouldNotReadBackAndLeavesItOutOfTheFile)
   EXPECT_TRUE(Holds({r.source, "D", r.target}));
   EXPECT_FALSE(HasTarget("TR"));
   Close("replaced");
-  EXPECT_EQ(c.replaceReadsBack ? S_OK : EILSEQ, mapping_->GetLastCloseResult());
+  EXPECT_EQ(c.replaceReadsBack ? 0 : EILSEQ, mapping_->GetLastCloseErrno());
   mapping_ = ORVMOVRVersioningMapping::CreateInstance();
   // A table whose only record was left out has no file at all.
   EXPECT_EQ(c.replaceReadsBack ? 0 : ENOENT, Read("replaced"));

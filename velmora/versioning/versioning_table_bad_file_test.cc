@@ -323,7 +323,7 @@ class BadFileTest : public VersioningTableTest, public ::testing::WithParamInter
         result = Read(c.tableName);
         read_fault::budget = -1;
         Close(c.tableName);
-        closeResult_ = mapping_->GetLastCloseResult();
+        closeResult_ = mapping_->GetLastCloseErrno();
         break;
     }
     read_fault::budget = -1;

@@ -5,12 +5,18 @@
 #include <cstdio>
 #include <string>
 
+#include "velmora/versioning/internal/exchange_results.h"
 #include "velmora/versioning/internal/record_tables.h"
 #include "velmora/versioning/internal/table_exchange.h"
 #include "velmora/versioning/internal/table_file_io.h"
 #include "velmora/versioning/versioning_mapping.h"
 
+using velmora::versioning::CloseFacts;
 using velmora::versioning::CloseOutcome;
+using velmora::versioning::NoteClose;
+using velmora::versioning::NoteCloseWithoutTable;
+using velmora::versioning::NoteRead;
+using velmora::versioning::PrintCountLine;
 using velmora::versioning::ReadTable;
 using velmora::versioning::RecordTables;
 using velmora::versioning::RemoveRecovery;
@@ -23,13 +29,14 @@ HRESULT ORVMOVRVersioningMapping::CreateVersioningTable(const ORVUnicodeString& 
   // exchange type, so the type changes nothing.
   static_cast<void>(exchangeType);
   _FileHandle = 0;
+  HRESULT result = E_FAIL;
   // An allocation that fails anywhere fails the read; the file stays where it is.
   try {
     if (exchange_ == nullptr) exchange_ = new TableExchange;
-    return ReadTable(name.ConvertToChar(), _Tables, *exchange_);
+    result = ReadTable(name.ConvertToChar(), _Tables, *exchange_);
   } catch (...) {
-    return E_FAIL;
   }
+  return NoteRead(name.ConvertToChar(), result);
 }
 
 void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name, unsigned char perElementFiles) {
@@ -37,11 +44,11 @@ void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name
   if (_Tables == nullptr) {
     // No tables (their construction failed): nothing could be written.
     EndExchange();
-    lastCloseResult_ = E_FAIL;
+    lastCloseResult_ = NoteCloseWithoutTable(name.ConvertToChar());
     return;
   }
   const RecordTables& tables = *_Tables;
-  std::printf("\n\n --------------------->>>   Nb ELEMS in the VERSIONING MAPPING TABLE = %d \n\n", tables.Size());
+  PrintCountLine(tables.Size());
   CloseOutcome outcome;
   try {
     if (exchange_ == nullptr) exchange_ = new TableExchange;
@@ -59,7 +66,7 @@ void ORVMOVRVersioningMapping::CloseVersioningTable(const ORVUnicodeString& name
     outcome.Incomplete(ENOMEM);  // an allocation failed; what was not renamed into place is gone
   }
   EndExchange();
-  lastCloseResult_ = static_cast<HRESULT>(outcome.failure);
+  lastCloseResult_ = NoteClose(name.ConvertToChar(), CloseFacts{outcome.failure, outcome.complete, false});
 }
 
 HRESULT ORVMOVRVersioningMapping::GetLastCloseResult() const { return lastCloseResult_; }

@@ -174,7 +174,7 @@ TEST_F(VersioningTableTest, BackslashInASourceIdIsAPlainCharacterOutsideWindows)
   StoreAll({{"a\\b", "D", "T"}});
   Close("table", 1);
 #if defined(_WIN32)
-  EXPECT_EQ(EINVAL, mapping_->GetLastCloseResult());
+  EXPECT_EQ(EINVAL, mapping_->GetLastCloseErrno());
   EXPECT_TRUE(Tree().empty());
 #else
   EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());

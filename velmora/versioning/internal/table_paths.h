@@ -15,8 +15,11 @@
 namespace velmora {
 namespace versioning {
 
-// The value of "ORVTemp", read now; fallback when it is not set.
+// The folder of the table files: the value of "ORVTemp", read now; when it is not set, the
+// folder set by ORVMOVRVersioningMapping::SetTableFolder; without either, fallback.
 std::string TableDirectory(const char* fallback);
+// The folder set by ORVMOVRVersioningMapping::SetTableFolder; empty for none.
+std::string& ConfiguredTableFolder();
 
 // directory + "/" + name + ".txt", nothing checked or normalised: name is the caller's own.
 std::string TableFilePath(const std::string& directory, const char* name);

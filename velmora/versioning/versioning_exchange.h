@@ -40,6 +40,7 @@ class VELMORA_API ORVVersioningExchange {
   HRESULT ReadResult() const { return readResult_; }
   // The singleton the exchange works on; null only when ReadResult is E_OUTOFMEMORY.
   ORVMOVRVersioningMapping* Table() const { return table_; }
+  // The singleton's operations, as exchange->StoreElementInVersioningTable(...).
   ORVMOVRVersioningMapping* operator->() const { return table_; }
 
   // Writes the table back (CloseVersioningTable) and answers GetLastCloseResult: S_OK, S_FALSE

@@ -65,6 +65,13 @@ def test_stores_follow_the_old_ids(mapping: velmora.Mapping) -> None:
     assert [mapping.locate(i).object for i in (9, 7, 3)] == [None, y, None]
 
 
+def test_a_store_with_an_old_id_lands_under_both(mapping: velmora.Mapping) -> None:
+    x = Shape()
+    mapping.store(8, [2], [3], [x], old_id=4)
+    assert mapping.old_id(8) == 4
+    assert mapping.locate(4) == mapping.locate(8) == velmora.Located([2], [3], [x], None)
+
+
 def test_a_loop_of_old_ids_ends(mapping: velmora.Mapping) -> None:
     mapping.add_old_id(1, 2)
     mapping.add_old_id(2, 1)
@@ -91,6 +98,7 @@ def test_complete_without_records_lists_nothing(mapping: velmora.Mapping) -> Non
     (lambda m: m.store(1, [-2**31 - 1]), ValueError),
     (lambda m: m.store(1, ["5"]), TypeError),
     (lambda m: m.add_old_id(1, 2**40), ValueError),
+    (lambda m: m.store(1, [2**31], old_id=2), ValueError),
 ])
 def test_ids_outside_32_bits_are_refused_before_anything_changes(mapping: velmora.Mapping, call, error) -> None:
     with pytest.raises(error):

@@ -104,13 +104,15 @@ class Mapping:
     # ---- storing --------------------------------------------------------------------------
 
     def store(self, input_id: int, primary: Optional[Sequence[int]] = None, secondary: Optional[Sequence[int]] = None,
-              objects: Optional[Sequence[Any]] = None) -> None:
+              objects: Optional[Sequence[Any]] = None, old_id: Optional[int] = None) -> None:
         """Stores for input_id: primary becomes its first list, even when empty; secondary its
         second list when not empty; objects (None entries kept) its objects, even when empty.
         A part given as None stays as it was. What is stored for an entity with an old id lands
-        under the old id too (with objects None, the old id receives the entity's objects)."""
+        under the old id too (with objects None, the old id receives the entity's objects);
+        old_id, for a modified entity, records its old id first (add_old_id)."""
         self._require_open()
         key = int32_in(input_id, "input_id")
+        old = None if old_id is None else int32_in(old_id, "old_id")
         first, first_count = _int32_array(primary, "primary id")
         second, second_count = _int32_array(secondary, "secondary id")
         if objects is None:
@@ -118,6 +120,8 @@ class Mapping:
         else:
             items = [self._pointer(obj) for obj in objects]
             pointers, object_count = (ctypes.c_void_p * len(items))(*items), len(items)
+        if old is not None:
+            check(lib.velmora_mapping_add_old_id(key, old), "add_old_id")
         check(lib.velmora_mapping_store(key, first, first_count, second, second_count, pointers, object_count),
               f"storing input id {input_id}")
 

@@ -126,13 +126,17 @@ def check(result: int, doing: str) -> int:
     return result
 
 
+# The C runtime of the process, whose stdout buffer the library's count line goes through.
+_c_runtime = ctypes.CDLL(None) if os.name == "posix" else None
+
+
 def flush_standard_output() -> None:
     """Flushes Python's standard output and the C runtime's, so that the line the library
     prints on close comes where it was printed."""
     if sys.stdout is not None:
         sys.stdout.flush()
-    if os.name == "posix":
-        ctypes.CDLL(None).fflush(None)
+    if _c_runtime is not None:
+        _c_runtime.fflush(None)
 
 
 def runtime_version() -> str:

@@ -5,6 +5,7 @@ from __future__ import annotations
 import ctypes
 import ctypes.util
 import glob
+import importlib
 import os
 import sys
 from collections.abc import Mapping, Sequence
@@ -38,10 +39,11 @@ def installed_folders(package_dir: str) -> list[str]:
     """The library folders that `cmake --install` recorded beside the package, as absolute
     paths; none for a package that pip installed."""
     try:
-        from . import _installed  # written by cmake --install
+        installed = importlib.import_module(f"{__package__}._installed")  # written by cmake --install
     except ImportError:
         return []
-    return [os.path.normpath(os.path.join(package_dir, folder)) for folder in _installed.LIBRARY_FOLDERS]
+    folders: list[str] = installed.LIBRARY_FOLDERS
+    return [os.path.normpath(os.path.join(package_dir, folder)) for folder in folders]
 
 
 def candidates(package_dir: str, environ: Mapping[str, str], recorded: Sequence[str],

@@ -91,6 +91,8 @@ def text_in(value: Text, what: str) -> bytes:
 def text_out(pointer: c_void_p) -> str:
     """The text the surface handed out at pointer, freed; bytes that are not UTF-8 come back as
     lone surrogates (surrogateescape), so the str passed back in gives the same bytes."""
+    if not pointer.value:
+        raise error_for(E_FAIL, 0, "the library handed out no text")
     try:
         return ctypes.string_at(pointer.value).decode("utf-8", "surrogateescape")
     finally:
@@ -141,4 +143,5 @@ def flush_standard_output() -> None:
 
 def runtime_version() -> str:
     """The version of the loaded library, "MAJOR.MINOR.PATCH"."""
-    return lib.velmora_version().decode("ascii")
+    version: bytes = lib.velmora_version()
+    return version.decode("ascii")

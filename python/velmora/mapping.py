@@ -153,7 +153,7 @@ class Mapping:
 
     def __contains__(self, input_id: int) -> bool:
         self._require_open()
-        return lib.velmora_mapping_contains(int32_in(input_id, "input_id")) == S_OK
+        return bool(lib.velmora_mapping_contains(int32_in(input_id, "input_id")) == S_OK)
 
     def locate(self, input_id: int) -> Optional[Located]:
         """What is stored for input_id, or None when nothing is."""

@@ -32,8 +32,9 @@ command -v abidw >/dev/null || missing+=(abigail-tools)
 # The C surface: its C test, and the Python example run against it.
 command -v gcc >/dev/null || missing+=(gcc)
 [ -x /usr/bin/python3 ] || missing+=(python3)
-# The Python package: its tests (Debian's python3 with pytest, mypy for its type hints), its pip install (setuptools,
-# wheel, pip, venv), and the Debian package's dependencies (dpkg-shlibdeps).
+# The Python package: its tests (Debian's python3 with pytest, mypy for its type hints), its
+# pip install (setuptools, wheel, pip, venv), and the Debian package's dependencies
+# (dpkg-shlibdeps).
 python_has() { [ -x /usr/bin/python3 ] && /usr/bin/python3 -c "import $1" 2>/dev/null; }
 python_has pytest || missing+=(python3-pytest)
 python_has mypy || missing+=(python3-mypy)

@@ -116,3 +116,12 @@ def test_one_mapping_at_a_time() -> None:
         first.locate(1)
     with velmora.Mapping() as second:  # a new one starts empty
         assert 1 not in second
+
+
+def test_a_dropped_mapping_is_closed_when_collected() -> None:
+    forgotten = velmora.Mapping()
+    forgotten.store(1, [1])
+    del forgotten
+    gc.collect()
+    with velmora.Mapping() as mapping:
+        assert 1 not in mapping

@@ -5,6 +5,7 @@ from __future__ import annotations
 
 import ctypes
 import threading
+import weakref
 from collections.abc import Iterable, Sequence
 from typing import Any, NamedTuple, Optional
 
@@ -26,9 +27,19 @@ class Located(NamedTuple):
     """The one located object of store_object(), or None."""
 
 
-# The library holds one mapping per process; _open is the Mapping using it.
+# The library holds one mapping per process; _open is True while a Mapping uses it.
 _guard = threading.Lock()
-_open: Optional["Mapping"] = None
+_open = False
+
+
+def _release() -> None:
+    """Deletes the library's mapping and frees it for the next Mapping."""
+    global _open
+    try:
+        lib.velmora_mapping_delete()
+    finally:
+        with _guard:
+            _open = False
 
 
 def _int32_array(values: Optional[Iterable[int]], what: str) -> tuple[Any, int]:
@@ -50,20 +61,22 @@ class Mapping:
 
     Creating a Mapping creates the library's mapping; close() (or leaving its with block)
     deletes it with every record. The library keeps one mapping per process: a second Mapping
-    made while one is open raises Error. Objects are any Python objects: the mapping holds a
-    reference to every object stored in it until it is closed, so none goes while the library
-    may hand it back.
+    made while one is open raises Error; a Mapping that is dropped without close() is closed
+    when Python collects it. Objects are any Python objects: the mapping holds a reference to
+    every object stored in it until it is closed, so none goes while the library may hand it
+    back.
     """
 
     def __init__(self) -> None:
         global _open
         with _guard:
-            if _open is not None:
+            if _open:
                 raise Error(_native.E_FAIL, 0, "another Mapping is open: the library keeps one mapping a process")
-            _open = self
+            _open = True
         self._objects: dict[int, Any] = {}
         self._complete = False
         self._closed = False
+        self._release = weakref.finalize(self, _release)
         try:
             check(lib.velmora_mapping_create(), "mapping")
         except BaseException:
@@ -79,14 +92,11 @@ class Mapping:
     def close(self) -> None:
         """Deletes the library's mapping and lets go of the objects; a second call does
         nothing."""
-        global _open
         if self._closed:
             return
         self._closed = True
-        lib.velmora_mapping_delete()
+        self._release()
         self._objects.clear()
-        with _guard:
-            _open = None
 
     def _require_open(self) -> None:
         if self._closed:

@@ -2,6 +2,8 @@
 """The package: its version, and where it finds the library."""
 import os
 import pathlib
+import subprocess
+import sys
 import tomllib
 
 import pytest
@@ -55,3 +57,19 @@ def test_an_error_shows_its_codes() -> None:
     error = velmora.CloseError(velmora.errors.signed_code(0x80070070), 28, "closing table 'model': disk full")
     assert str(error) == "closing table 'model': disk full (result 0x80070070, errno 28)"
     assert isinstance(velmora.errors.error_for(velmora.errors.signed_code(0x80070057), 0, "x"), ValueError)
+
+
+def test_the_installed_package_finds_the_library_installed_with_it(tmp_path: pathlib.Path) -> None:
+    cmake, build = os.environ.get("VELMORA_CMAKE"), os.environ.get("VELMORA_BUILD_DIR")
+    if not cmake or not build:
+        pytest.skip("VELMORA_CMAKE and VELMORA_BUILD_DIR (the build to install) are set by the CTest run")
+    subprocess.run([cmake, "--install", build, "--prefix", str(tmp_path / "prefix")], check=True,
+                   stdout=subprocess.DEVNULL)
+    environment = {name: value for name, value in os.environ.items() if name != "VELMORA_LIBRARY"}
+    for prefix in (tmp_path / "prefix", tmp_path / "moved"):  # where it was installed, then moved
+        if prefix.name == "moved":
+            (tmp_path / "prefix").rename(prefix)
+        environment["PYTHONPATH"] = str(prefix / "lib" / "python3" / "dist-packages")
+        loaded = subprocess.run([sys.executable, "-c", "import velmora; print(velmora.library_path)"],
+                                env=environment, cwd=tmp_path, check=True, capture_output=True, text=True)
+        assert pathlib.Path(loaded.stdout.strip()).resolve().is_relative_to(prefix.resolve())

@@ -37,8 +37,9 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/VelmoraCPackOptions.cmake)
 file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
   "# SPDX-License-Identifier: Apache-2.0\n# Written by cmake: per-generator options of cpack.\nif(CPACK_GENERATOR STREQUAL \"DEB\")\n  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)\nendif()\n")
 
-# The source archive: the tree without builds and version control.
+# The source archive: the tree without builds, version control and what .gitignore names.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME Velmora-${PROJECT_VERSION}-source)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build/" "/\\\\.cache/" "__pycache__")
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/\\\\.git$" "/build/" "/\\\\.cache/" "/compile_commands\\\\.json$" "__pycache__"
+  "\\\\.egg-info/")
 include(CPack)

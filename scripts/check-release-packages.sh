@@ -4,14 +4,15 @@
 # package): the Debian package holds each file in its Debian place; installed into a scratch
 # root (dpkg -x, no root rights needed), it builds and runs tests/consumer through find_package
 # and a program through pkg-config, runs its tool, and its Python package finds its library
-# there and runs two exports; the TGZ archive holds the same files.
-# Usage: scripts/check-debian-package.sh <build directory>
+# there and runs two exports; the TGZ archive holds the same files; the source archive holds
+# the project's files and no build, version control or cache files.
+# Usage: scripts/check-release-packages.sh <build directory>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="$(cd "$1" && pwd)"
-fail() { echo "check-debian-package: $*" >&2; exit 1; }
+fail() { echo "check-release-packages: $*" >&2; exit 1; }
 deb=$(find "$build/packages" -maxdepth 1 -name 'velmora_*.deb' -print -quit)
-tgz=$(find "$build/packages" -maxdepth 1 -name 'Velmora-*.tar.gz' -print -quit)
+tgz=$(find "$build/packages" -maxdepth 1 -name 'Velmora-*.tar.gz' ! -name '*-source.tar.gz' -print -quit)
 [ -n "$deb" ] || fail "no .deb in $build/packages"
 [ -n "$tgz" ] || fail "no .tar.gz in $build/packages"
 arch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
@@ -65,4 +66,14 @@ print(velmora.__version__, velmora.library_path)' | tail -1)
 [ "${found%% *}" = "$version" ] || fail "the .deb's Python package reports '$found'"
 case "$(realpath "${found#* }")" in "$root"/*) ;; *) fail "the .deb's Python package loaded ${found#* }" ;; esac
 [ "$(cat "$build/deb-work/tables/model.txt")" = "#1234    2026-11-02    T1" ] || fail "the Python exports wrote no table"
-echo "check-debian-package: $(basename "$deb") and $(basename "$tgz") ok"
+
+# The source archive: what git tracks, nothing else.
+(cd "$build" && cpack --config CPackSourceConfig.cmake >/dev/null)
+source_tgz=$(find "$build/packages" -maxdepth 1 -name 'Velmora-*-source.tar.gz' -print -quit)
+[ -n "$source_tgz" ] || fail "no source archive in $build/packages"
+sources=$(tar -tzf "$source_tgz" | grep -v '/$' | sed -E 's|^[^/]+/||' | sort)
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  tracked=$(git ls-files | sort)
+  [ "$sources" = "$tracked" ] || fail "the source archive holds other files than git tracks: $(diff <(echo "$tracked") <(echo "$sources") | head -5)"
+fi
+echo "check-release-packages: $(basename "$deb"), $(basename "$tgz") and $(basename "$source_tgz") ok"

@@ -122,6 +122,16 @@ def test_folder_holds_the_table_when_orvtemp_is_not_set(tmp_path: pathlib.Path,
         assert table.source_ids() == ["S"]
 
 
+def test_a_table_without_any_folder_is_refused(monkeypatch: pytest.MonkeyPatch, tmp_path: pathlib.Path) -> None:
+    monkeypatch.delenv("ORVTemp", raising=False)
+    monkeypatch.chdir(tmp_path)
+    with pytest.raises(velmora.Error, match="no folder"):
+        with velmora.VersioningTable("model"):
+            pass
+    assert list(tmp_path.iterdir()) == []  # nothing written under "E:"
+    fill("model", ("S", D2, "T"), folder=tmp_path)  # no table stays open
+
+
 def test_folder_is_refused_while_orvtemp_names_another(tables: pathlib.Path, tmp_path: pathlib.Path) -> None:
     with pytest.raises(velmora.Error, match="ORVTemp"):
         with velmora.VersioningTable("model", folder=tmp_path):

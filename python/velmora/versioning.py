@@ -51,7 +51,9 @@ class VersioningTable:
     The library keeps one table per process: a second VersioningTable entered while one is open
     raises Error. folder is the table's folder when "ORVTemp" is not set; the variable, which
     the library reads at each use, names the folder when it is, and entering a table with a
-    folder of its own then raises Error rather than read and write another folder. Texts are str (passed as UTF-8) or bytes (passed as they are); texts handed
+    folder of its own then raises Error rather than read and write another folder. With
+    neither, entering raises Error too (the library would look under the root and write under
+    "E:/"). Texts are str (passed as UTF-8) or bytes (passed as they are); texts handed
     back are str, bytes that are not UTF-8 in them as lone surrogates ("surrogateescape"), so
     that they can be passed back in unchanged.
     """
@@ -78,6 +80,9 @@ class VersioningTable:
             if self._folder is not None and "ORVTemp" in os.environ:
                 raise Error(_native.E_FAIL, 0, f"table {self.name!r} has the folder {self.folder!r}, but \"ORVTemp\" "
                                                f"names {os.environ['ORVTemp']!r}, which the library uses in its place")
+            # Without either, the library would read "/" + name + ".txt" and write under "E:/".
+            if self._folder is None and "ORVTemp" not in os.environ:
+                raise Error(_native.E_FAIL, 0, f"table {self.name!r} has no folder: set \"ORVTemp\" or give folder")
             check(lib.velmora_versioning_create(), "versioning table")
             if self._folder is not None:
                 check(lib.velmora_versioning_set_folder(self._folder), "table folder")

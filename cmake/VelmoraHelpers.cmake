@@ -48,6 +48,10 @@ function(velmora_shared_library target)
   if(WIN32)
     # The host loads the module as Velmora.dll.
     set_target_properties(${target} PROPERTIES PREFIX "")
+  elseif(NOT APPLE)
+    # An installed library finds the other beside it, wherever the libraries' folder is
+    # (lib/x86_64-linux-gnu in the Debian package) and wherever the tree is moved.
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
   endif()
   set_property(TARGET ${target} PROPERTY VELMORA_DEFINE ${ARG_DEFINE})
 endfunction()

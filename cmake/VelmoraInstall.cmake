@@ -19,7 +19,7 @@ endif()
 set(VELMORA_LICENSE "Apache-2.0")
 # Named for Velmora also inside a parent project, whose CMAKE_INSTALL_DOCDIR names the parent.
 set(VELMORA_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/Velmora)
-install(FILES LICENSE README.md CHANGELOG.md SECURITY.md DESTINATION ${VELMORA_DOC_DIR})
+install(FILES LICENSE NOTICE README.md CHANGELOG.md SECURITY.md DESTINATION ${VELMORA_DOC_DIR})
 set(VELMORA_LICENSE_FILE ${VELMORA_DOC_DIR}/LICENSE)
 
 # Each library installs the public headers its folders declare.
@@ -54,3 +54,8 @@ endforeach()
 string(STRIP "${VELMORA_PC_LIBS_PRIVATE}" VELMORA_PC_LIBS_PRIVATE)
 configure_file(cmake/velmora.pc.in ${PROJECT_BINARY_DIR}/velmora.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/velmora.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The release packages (cpack), for the project's own build.
+if(PROJECT_IS_TOP_LEVEL)
+  include(cmake/VelmoraPackaging.cmake)
+endif()

@@ -4,8 +4,9 @@
 # Ninja, GoogleTest/GoogleMock, Google Benchmark and abseil (the benchmarks' baselines), clang
 # for the fuzz targets, the two header-only libraries of the velmora tool (CLI11,
 # nlohmann-json), clang-format for the format check, and for the package checks pkg-config,
-# Doxygen and libabigail's tools, and gcc and python3 for the C surface's test and Python
-# example. Does nothing when they are all there.
+# Doxygen and libabigail's tools, gcc and python3 for the C surface's test and Python
+# example, pytest, mypy, setuptools, wheel, pip and venv for the Python package, and dpkg-dev
+# for the Debian package. Does nothing when they are all there.
 set -euo pipefail
 
 missing=()
@@ -30,7 +31,18 @@ command -v doxygen >/dev/null || missing+=(doxygen)
 command -v abidw >/dev/null || missing+=(abigail-tools)
 # The C surface: its C test, and the Python example run against it.
 command -v gcc >/dev/null || missing+=(gcc)
-command -v python3 >/dev/null || missing+=(python3)
+[ -x /usr/bin/python3 ] || missing+=(python3)
+# The Python package: its tests (Debian's python3 with pytest, mypy for its type hints), its
+# pip install (setuptools, wheel, pip, venv), and the Debian package's dependencies
+# (dpkg-shlibdeps).
+python_has() { [ -x /usr/bin/python3 ] && /usr/bin/python3 -c "import $1" 2>/dev/null; }
+python_has pytest || missing+=(python3-pytest)
+python_has mypy || missing+=(python3-mypy)
+python_has setuptools || missing+=(python3-setuptools)
+python_has wheel || missing+=(python3-wheel)
+python_has pip || missing+=(python3-pip)
+python_has ensurepip || missing+=(python3-venv)
+command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -5,8 +5,9 @@
 // beside a reader that splits
 // each line and places it into two standard or Swiss maps. Every implementation reads or writes
 // the same bytes in the same temporary directory, and does the same work: each load starts from
-// an empty table, sized from the file as the library's reader sizes its own, and makes one
-// allocation per record; each save formats its lines while timed. The teardown of a loaded
+// an empty table, sized from the file as the library's reader sizes its own, and puts its
+// records' texts in an arena, as the library's reader does; each save formats its lines while
+// timed. The teardown of a loaded
 // table is not timed.
 //
 // Each work runs with 22-character source ids (Work/Impl/N, N = 10^4 and 10^6) and with the
@@ -158,7 +159,7 @@ void PlaceLine(Table& table, std::string_view line) {
   if (first == std::string_view::npos) return;
   const std::size_t second = line.find("    ", first + 4);
   if (second == std::string_view::npos) return;
-  table.Place(line.substr(0, first), line.substr(first + 4, second - first - 4), line.substr(second + 4));
+  table.Place(line.substr(0, first), line.substr(first + 4, second - first - 4), line.substr(second + 4), true);
 }
 
 // The lines read before the table is sized, and the records a file of fileBytes holds when its

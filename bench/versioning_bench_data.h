@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // What the versioning benchmarks share: the records' texts, built once before any timing, in the
 // shapes of identifiers that exchanges give them; the two tables of the standard and the Swiss
-// baselines, which hold each record as the library does (its three texts in one allocation);
+// baselines, which hold each record as the library does (its three texts in one allocation, in
+// an arena when loaded);
 // and the sizes every table benchmark runs at.
 #ifndef VELMORA_BENCH_VERSIONING_BENCH_DATA_H_
 #define VELMORA_BENCH_VERSIONING_BENCH_DATA_H_
@@ -101,35 +102,93 @@ struct Records {
   std::vector<ORVUnicodeString> sourceTexts, dateTexts, targetTexts;
 };
 
+// Where a loading baseline puts its records' texts, as the library's reader puts its records:
+// blocks of 16 KiB doubling up to 1 MiB, taken in order and freed all together with the table.
+class TextArena {
+ public:
+  char* Allocate(std::size_t bytes) {
+    if (bytes > left_) {
+      if (blocks_.size() < kDoublings) blockBytes_ = kFirstBlock << blocks_.size();
+      const std::size_t size = bytes > blockBytes_ ? bytes : blockBytes_;
+      blocks_.push_back(std::make_unique<char[]>(size));
+      next_ = blocks_.back().get();
+      left_ = size;
+    }
+    char* piece = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return piece;
+  }
+
+ private:
+  static constexpr std::size_t kFirstBlock = std::size_t{16} << 10;
+  static constexpr std::size_t kDoublings = 7;  // 16 KiB .. 1 MiB
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t blockBytes_ = kFirstBlock;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
 // A record of the baselines: its three texts in one allocation, as the library's record keeps
-// them, so that a store makes the same one allocation per record. The texts stay where they are
-// when the record moves, so views of them can key the maps.
+// them, so that a store makes the same one allocation per record; or, from a loaded file, in the
+// table's arena, as the library's reader makes them. The texts stay where they are when the
+// record moves, so views of them can key the maps.
 class Record {
  public:
-  Record(std::string_view source, std::string_view date, std::string_view target)
-      : text_(new char[source.size() + date.size() + target.size()]),
+  Record(std::string_view source, std::string_view date, std::string_view target, TextArena* arena = nullptr)
+      : text_(arena != nullptr ? arena->Allocate(source.size() + date.size() + target.size())
+                               : new char[source.size() + date.size() + target.size()]),
+        owned_(arena == nullptr),
         sourceLength_(static_cast<std::uint32_t>(source.size())),
         dateLength_(static_cast<std::uint32_t>(date.size())),
         targetLength_(static_cast<std::uint32_t>(target.size())) {
-    std::memcpy(text_.get(), source.data(), source.size());
-    std::memcpy(text_.get() + sourceLength_, date.data(), date.size());
-    std::memcpy(text_.get() + sourceLength_ + dateLength_, target.data(), target.size());
+    std::memcpy(text_, source.data(), source.size());
+    std::memcpy(text_ + sourceLength_, date.data(), date.size());
+    std::memcpy(text_ + sourceLength_ + dateLength_, target.data(), target.size());
   }
-  std::string_view Source() const { return std::string_view(text_.get(), sourceLength_); }
-  std::string_view Date() const { return std::string_view(text_.get() + sourceLength_, dateLength_); }
-  std::string_view Target() const { return std::string_view(text_.get() + sourceLength_ + dateLength_, targetLength_); }
+  Record(Record&& other) noexcept
+      : text_(std::exchange(other.text_, nullptr)),
+        owned_(other.owned_),
+        sourceLength_(other.sourceLength_),
+        dateLength_(other.dateLength_),
+        targetLength_(other.targetLength_) {}
+  Record& operator=(Record&& other) noexcept {
+    if (this != &other) {
+      Release();
+      text_ = std::exchange(other.text_, nullptr);
+      owned_ = other.owned_;
+      sourceLength_ = other.sourceLength_;
+      dateLength_ = other.dateLength_;
+      targetLength_ = other.targetLength_;
+    }
+    return *this;
+  }
+  Record(const Record&) = delete;
+  Record& operator=(const Record&) = delete;
+  ~Record() { Release(); }
+
+  std::string_view Source() const { return std::string_view(text_, sourceLength_); }
+  std::string_view Date() const { return std::string_view(text_ + sourceLength_, dateLength_); }
+  std::string_view Target() const { return std::string_view(text_ + sourceLength_ + dateLength_, targetLength_); }
 
  private:
-  std::unique_ptr<char[]> text_;
+  void Release() {
+    if (owned_) delete[] text_;
+    text_ = nullptr;
+  }
+  char* text_;
+  bool owned_;
   std::uint32_t sourceLength_;
   std::uint32_t dateLength_;
   std::uint32_t targetLength_;
 };
 
 // The table over two maps of one kind: the source map owns the records, keyed by a view of
-// their source id; the target map gives a record's source id by a view of its target id.
+// their source id; the target map gives a record's source id by a view of its target id. The
+// arena, declared first, outlives the records in it.
 template <template <class...> class Map>
 struct BaselineTable {
+  TextArena arena;
   Map<std::string_view, Record> bySource;
   Map<std::string_view, std::string_view> byTarget;
 
@@ -140,9 +199,10 @@ struct BaselineTable {
   }
 
   // Places a record as the versioning table does: it replaces any record with its source or
-  // its target. One search of each map when neither is taken.
-  void Place(std::string_view source, std::string_view date, std::string_view target) {
-    Record record(source, date, target);
+  // its target. One search of each map when neither is taken. A record read from a file has its
+  // texts in the arena (fromFile), a stored one on the heap.
+  void Place(std::string_view source, std::string_view date, std::string_view target, bool fromFile = false) {
+    Record record(source, date, target, fromFile ? &arena : nullptr);
     auto placed = bySource.try_emplace(record.Source(), std::move(record));
     if (!placed.second) {
       // The key views the old record's text: the pair goes, and the new record takes its place.

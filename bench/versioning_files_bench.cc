@@ -7,7 +7,8 @@
 // Also: one exchange that reads 10^3 to 10^5 per-element files and writes them back (its cost
 // per name should not grow with the names), and a small single-table close in a folder that
 // holds 0 to 10^5 other files, beside the plain durable write of the same file (write, flush,
-// rename, folder flush): the close's cost should not depend on the other files.
+// rename, folder flush): the close's cost should not depend on the other files. And a whole
+// exchange of 10 and 1,000 records beside the same read and durable write without the protocol.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -17,6 +18,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "velmora/platform/system/unicode_string.h"
@@ -255,6 +259,92 @@ BENCHMARK(SmallClosePlainDurable)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+
+// One whole exchange of a small table, as most exchanges are: the table file read, every
+// record stored again, the table closed; and the same work without the exchange's protocol (its
+// locks, its checks of the files and the recovery copy): the lines read with fgets into a
+// standard map, stored into it, and written back durably (a new file written and flushed,
+// renamed over the table, the folder flushed). Each iteration starts from the file the one
+// before left.
+void SmallExchangeVelmora(benchmark::State& state) {
+  const ElementRecords records(static_cast<int>(state.range(0)));
+  const ElementDirectory directory;
+  const ORVUnicodeString name("table");
+  ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
+  const auto storeAll = [&records](ORVMOVRVersioningMapping* into) {
+    for (std::size_t i = 0; i < records.sources.size(); ++i) {
+      into->StoreElementInVersioningTable(records.sources[i].c_str(), records.dates[i].c_str(),
+                                          records.targets[i].c_str());
+    }
+  };
+  const QuietStandardOutput quiet;
+  storeAll(mapping);
+  mapping->CloseVersioningTable(name, 0);
+  for (auto _ : state) {
+    mapping = ORVMOVRVersioningMapping::CreateInstance();
+    if (mapping->CreateVersioningTable(name, ORVExchangeTypeIfc) != S_OK) {
+      state.SkipWithError("the table was not read");
+      break;
+    }
+    storeAll(mapping);
+    mapping->CloseVersioningTable(name, 0);
+    if (mapping->GetLastCloseResult() != S_OK) {
+      state.SkipWithError("the table was not written");
+      break;
+    }
+  }
+  ORVMOVRVersioningMapping::DeleteInstance();
+}
+
+void SmallExchangePlainDurable(benchmark::State& state) {
+  const ElementRecords records(static_cast<int>(state.range(0)));
+  const ElementDirectory directory;
+  const std::string temporary = directory.path() + "/table.txt.tmp";
+  const std::string table = directory.path() + "/table.txt";
+  const auto writeDurably = [&](const std::unordered_map<std::string, std::pair<std::string, std::string>>& map) {
+    std::string lines;
+    for (const auto& entry : map)
+      lines += entry.first + "    " + entry.second.first + "    " + entry.second.second + "\n";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const bool written =
+        fd >= 0 && write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size()) && fsync(fd) == 0;
+    if (fd >= 0) close(fd);
+    const int folder = open(directory.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool renamed = written && rename(temporary.c_str(), table.c_str()) == 0 && folder >= 0 && fsync(folder) == 0;
+    if (folder >= 0) close(folder);
+    return renamed;
+  };
+  std::unordered_map<std::string, std::pair<std::string, std::string>> first;
+  for (std::size_t i = 0; i < records.sources.size(); ++i)
+    first[records.sources[i]] = {records.dates[i], records.targets[i]};
+  if (!writeDurably(first)) return state.SkipWithError("the durable write failed");
+  char line[257];
+  for (auto _ : state) {
+    std::unordered_map<std::string, std::pair<std::string, std::string>> map;
+    std::FILE* stream = std::fopen(table.c_str(), "rb");
+    if (stream == nullptr) return state.SkipWithError("the table was not read");
+    while (std::fgets(line, sizeof(line), stream) != nullptr) {
+      std::string_view text(line);
+      if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+      const std::size_t first = text.find("    ");
+      const std::size_t second = first == std::string_view::npos ? first : text.find("    ", first + 4);
+      if (second == std::string_view::npos) continue;
+      map[std::string(text.substr(0, first))] = {std::string(text.substr(first + 4, second - first - 4)),
+                                                 std::string(text.substr(second + 4))};
+    }
+    std::fclose(stream);
+    for (std::size_t i = 0; i < records.sources.size(); ++i)
+      map[records.sources[i]] = {records.dates[i], records.targets[i]};
+    if (!writeDurably(map)) return state.SkipWithError("the durable write failed");
+  }
+}
+
+BENCHMARK(SmallExchangeVelmora)->Name("SmallExchange/Velmora")->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SmallExchangePlainDurable)
+    ->Name("SmallExchange/PlainDurable")
+    ->Arg(10)
+    ->Arg(1000)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "velmora/versioning/internal/table_exchange.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "velmora/versioning/internal/table_operations.h"
 #include "velmora/versioning/records/record_tables.h"
@@ -71,7 +72,25 @@ void TableExchange::Log(LoggedOperation::Kind kind, std::string_view first, std:
                         std::string_view third) noexcept {
   if (!logIntact_) return;
   try {
-    log_.push_back(LoggedOperation{kind, std::string(first), std::string(second), std::string(third)});
+    if (log_.size() == log_.capacity()) log_.reserve(2 * log_.size() + 16);
+    const std::size_t bytes = first.size() + second.size() + third.size();
+    char* copy = bytes == 0 ? nullptr : static_cast<char*>(logTexts_.Allocate(bytes));
+    if (copy == nullptr && bytes != 0) {
+      largeLogTexts_.reserve(largeLogTexts_.size() + 1);
+      largeLogTexts_.push_back(std::make_unique<char[]>(bytes));
+      copy = largeLogTexts_.back().get();
+    }
+    // Copies the text into the piece and answers the copy.
+    const auto keep = [&copy](std::string_view text) {
+      if (text.empty()) return std::string_view();
+      std::memcpy(copy, text.data(), text.size());
+      const std::string_view kept(copy, text.size());
+      copy += text.size();
+      return kept;
+    };
+    const std::string_view keptFirst = keep(first);
+    const std::string_view keptSecond = keep(second);
+    log_.push_back(LoggedOperation{kind, keptFirst, keptSecond, keep(third)});
   } catch (...) {
     logIntact_ = false;
   }
@@ -97,7 +116,7 @@ int TableExchange::Replay(RecordTables& tables,
         RemoveBySource(tables, operation.first);
         break;
       case LoggedOperation::Kind::kRead: {
-        const int failure = read(operation.first, tables);
+        const int failure = read(std::string(operation.first), tables);
         if (failure != 0) return failure;
         break;
       }

@@ -2,6 +2,7 @@
 // Writing the versioning table back at the end of an exchange: to one table file, or to one file
 // per element record. Every file is written under a new temporary name and renamed into place
 // once whole and on the disk, so a reader of the final name finds the old file or the new one.
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -22,8 +23,11 @@ namespace versioning {
 
 namespace {
 
-// Lines are handed to the system in pieces of about this many bytes rather than one by one.
-constexpr std::string::size_type kWritePiece = 64 * 1024;
+// Lines are handed to the system in pieces of about this many bytes rather than one by one: few
+// enough calls that their cost is lost beside the copying.
+constexpr std::string::size_type kWritePiece = 1024 * 1024;
+// The room a small table's writer sets aside per record, about a line of converters' identifiers.
+constexpr std::size_t kLineRoom = 128;
 
 // True when both identities are of one file (its system and number).
 bool SameFile(const durable_files::FileIdentity& first, const durable_files::FileIdentity& second) {
@@ -69,7 +73,7 @@ void AppendLinkedRepresentationLines(std::string& lines, const IFCMappingData& e
 // records; none when its own line would not read back.
 void AppendElementLines(std::string& lines, const IFCMappingData& record, const RecordTables& tables,
                         bool withRepresentations, CloseOutcome& outcome) {
-  if (!LineReadsBack(record.SourceID().View(), record.ModificationDate(), record.TargetID().View())) {
+  if (!record.LineReadsBack()) {
     outcome.Fail(EILSEQ);
     return;
   }
@@ -240,6 +244,9 @@ int WriteAndRename(const std::string& tablePath, const std::string& name, const 
   durable_files::NewFile file;
   std::string lines;
   const int size = tables.Size();
+  // Room for a piece and the line that fills it, once (less for a small table), so that the
+  // appends mostly only copy.
+  lines.reserve(std::min(kWritePiece + kWritePiece / 16, static_cast<std::size_t>(size) * kLineRoom));
   for (int i = 0; i < size; ++i) {
     const IFCMappingData* record = tables.At(i);
     if (record->IsRepresentation()) continue;

@@ -132,6 +132,29 @@ TEST_F(VersioningTableTest, MergeKeepsWhatWasInMemoryBeforeTheRead) {
       ReadFile("table.txt"));
 }
 
+// The merge applies the exchange's own stores from its log: their texts come back byte for byte,
+// however many were stored and however long (a text larger than the log's blocks share, and an
+// empty date).
+TEST_F(VersioningTableTest, MergeReplaysEveryStoreWithItsTextsWhole) {
+  WriteFile("table.txt", LineOf({"A", "D1", "TA"}));
+  ASSERT_EQ(0, Read("table"));
+  std::vector<Record> stored;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    stored.push_back(
+        {"source-" + n + std::string(static_cast<std::size_t>(i % 41), 's'), i % 7 == 0 ? "" : "D" + n, "target-" + n});
+  }
+  stored[1500].target = std::string(20000, 't');
+  for (const Record& r : stored) Store(r);
+  WriteFile("new.txt", LineOf({"Z", "D2", "TZ"}));
+  ASSERT_EQ(0, std::rename(PathOf("new.txt").c_str(), PathOf("table.txt").c_str()));
+  Close("table");
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  std::string expected = LineOf({"Z", "D2", "TZ"});
+  for (const Record& r : stored) expected += LineOf(r);
+  EXPECT_EQ(expected, ReadFile("table.txt"));
+}
+
 // An exchange of an older version died after its read (its table is under the recovery name);
 // the next read cannot open the table file: the close must not remove what it never read, nor
 // write over a folder.

@@ -115,11 +115,12 @@ HRESULT ORVMOVRVersioningMapping::StoreElementInVersioningTable(const ORVUnicode
 HRESULT ORVMOVRVersioningMapping::LocateInputElementInVersioningTable(const ORVUnicodeString& sourceId,
                                                                       const ORVUnicodeString& currentDate,
                                                                       ORVUnicodeString& targetId) {
-  // Decided before targetId is written: the caller may pass one string for both.
-  const bool representation = IsRepresentationId(ViewOf(sourceId));
   HRESULT result = E_FAIL;
   std::int32_t state = kStateUnknown;
   const IFCMappingData* record = _Tables != nullptr ? _Tables->FindBySource(ViewOf(sourceId)) : nullptr;
+  // Decided before targetId is written, as the caller may pass one string for both: a record
+  // found has this very SourceID and knows what it is; only a miss searches the text.
+  const bool representation = record != nullptr ? record->IsRepresentation() : IsRepresentationId(ViewOf(sourceId));
   if (record != nullptr) {
     // Compared before targetId is written, for the same reason.
     const bool outdated = record->ModificationDate() < ViewOf(currentDate);

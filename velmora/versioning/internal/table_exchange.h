@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "velmora/durable_files/durable_files.h"
+#include "velmora/versioning/records/record_arena.h"
 
 namespace velmora {
 namespace versioning {
@@ -54,9 +55,10 @@ struct LoggedOperation {
   Kind kind;
   // kStore: source id, date, target id; kReplace: current target id, source id, new target id;
   // kRemove: target id, source id; kRemoveSource: source id; kRead: the path of the table file read.
-  std::string first;
-  std::string second;
-  std::string third;
+  // The texts are the exchange's own copies, which live as long as it does.
+  std::string_view first;
+  std::string_view second;
+  std::string_view third;
 };
 
 class TableExchange {
@@ -138,6 +140,11 @@ class TableExchange {
   std::map<std::string, std::unique_ptr<DirectoryLock>> directories_;
   std::unordered_map<std::string, TableSnapshot> reads_;
   std::vector<LoggedOperation> log_;
+  // The copies of the logged texts: an operation's three in one piece of the arena, or, too
+  // large for it, in an allocation of their own. A million stores then cost a few blocks to
+  // make and to free rather than a string each.
+  RecordArena logTexts_;
+  std::vector<std::unique_ptr<char[]>> largeLogTexts_;
   bool logIntact_ = true;
   int pinned_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "velmora/hashing/text_hash.h"
 #include "velmora/versioning/records/record_arena.h"
+#include "velmora/versioning/records/table_line.h"
 
 #include <cstring>
 #include <limits>
@@ -60,6 +61,8 @@ IFCMappingData* IFCMappingData::Create(std::string_view sourceId, std::string_vi
   record->date_ = date;
   record->dateLength_ = static_cast<std::uint32_t>(modificationDate.size());
   record->inArena_ = inArena;
+  record->representation_ = velmora::versioning::IsRepresentationId(sourceId);
+  record->readsBack_ = velmora::versioning::LineReadsBack(sourceId, modificationDate, targetId);
   return record;
 }
 

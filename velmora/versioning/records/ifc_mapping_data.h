@@ -73,8 +73,12 @@ class IFCMappingData {
   // Identifier of the target object; key of the target index.
   const velmora::versioning::RecordKey& TargetID() const { return target_; }
 
-  // True for a representation record: its SourceID contains "REP:".
-  bool IsRepresentation() const { return velmora::versioning::IsRepresentationId(source_.View()); }
+  // True for a representation record: its SourceID contains "REP:". Decided when the record is
+  // made.
+  bool IsRepresentation() const { return representation_; }
+  // True when the record's line (SourceID, ModificationDate, TargetID) reads back as these
+  // fields (see LineReadsBack). Decided when the record is made.
+  bool LineReadsBack() const { return readsBack_; }
 
  private:
   IFCMappingData(velmora::versioning::RecordKey source, velmora::versioning::RecordKey target)
@@ -90,6 +94,9 @@ class IFCMappingData {
   std::uint32_t dateLength_ = 0;
   std::uint8_t held_ = 0;
   bool inArena_ = false;
+  // In what was padding: the record is no larger for them.
+  bool representation_ = false;
+  bool readsBack_ = false;
 };
 
 #endif  // VELMORA_VERSIONING_RECORDS_IFC_MAPPING_DATA_H_

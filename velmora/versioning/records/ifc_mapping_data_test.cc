@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of the versioning record: its texts kept byte for byte in its one allocation, on the heap
-// or in an arena, its keys' hash kept in it, probes by one key, and which source ids make a
-// representation record.
+// or in an arena, its keys' hash kept in it, probes by one key, which source ids make a
+// representation record, and whether its line reads back.
 #include "velmora/versioning/records/ifc_mapping_data.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "velmora/testing/allocation_failure_testing.h"
+#include "velmora/versioning/records/line_reader.h"
 #include "velmora/versioning/records/record_arena.h"
+#include "velmora/versioning/records/table_line.h"
 
 namespace {
 
@@ -109,6 +111,38 @@ TEST(IFCMappingDataRecord, RepresentationRecordsHoldRepColonInTheirSourceId) {
     IFCMappingData* record = IFCMappingData::Create(c.source, "D", "T");
     EXPECT_EQ(c.representation, record->IsRepresentation());
     IFCMappingData::Free(record);
+  }
+}
+
+// The writer asks the record, not the fields, whether its line reads back: the record must
+// answer what the fields do, on the heap and in an arena alike.
+TEST(IFCMappingDataRecord, KnowsWhetherItsLineReadsBack) {
+  const struct {
+    const char* description;
+    std::string source;
+    std::string date;
+    std::string target;
+    bool readsBack;
+  } cases[] = {
+      {"plain", "3vHkXqq0", "2024-05-01", "#12", true},
+      {"spaces inside the target", "S", "D", "t    t ", true},
+      {"three spaces inside the source", "a   b", "D", "T", true},
+      {"separator in the source", "a    b", "D", "T", false},
+      {"source ends with a space", "a ", "D", "T", false},
+      {"separator in the date", "S", "d    d", "T", false},
+      {"line feed in the target", "S", "D", "T\n", false},
+      {"carriage return in the source", "S\r", "D", "T", false},
+      {"longer than the reader takes", "S", "D", std::string(velmora::versioning::kMaxLineLength, 't'), false},
+  };
+  RecordArena arena;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    ASSERT_EQ(c.readsBack, velmora::versioning::LineReadsBack(c.source, c.date, c.target));
+    for (RecordArena* place : {static_cast<RecordArena*>(nullptr), &arena}) {
+      IFCMappingData* record = IFCMappingData::Create(c.source, c.date, c.target, place);
+      EXPECT_EQ(c.readsBack, record->LineReadsBack());
+      IFCMappingData::Free(record);
+    }
   }
 }
 

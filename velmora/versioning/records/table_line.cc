@@ -82,12 +82,20 @@ bool LineReadsBack(std::string_view sourceId, std::string_view date, std::string
 }
 
 void AppendTableLine(std::string& out, std::string_view sourceId, std::string_view date, std::string_view targetId) {
-  out.append(sourceId);
-  out.append(kSeparator);
-  out.append(date);
-  out.append(kSeparator);
-  out.append(targetId);
-  out.push_back('\n');
+  // One resize, then copies: a line costs one length check rather than six.
+  const std::size_t start = out.size();
+  out.resize(start + sourceId.size() + date.size() + targetId.size() + 2 * kSeparator.size() + 1);
+  char* at = &out[start];
+  const auto put = [&at](std::string_view text) {
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  put(sourceId);
+  put(kSeparator);
+  put(date);
+  put(kSeparator);
+  put(targetId);
+  *at = '\n';
 }
 
 }  // namespace versioning

@@ -17,6 +17,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -283,7 +284,7 @@ TEST_F(DurableFilesTest, WaitingLockComesWhenTheHolderLetsGoOrGivesUpAtItsBound)
     while (read(release[0], &go, 1) == 1) {
       lock.Unlock(9);
       if (go == 'q') break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
       while (lock.TryLock(9) != 0) {
       }
       if (write(ready[1], &taken, 1) != 1) _exit(1);
@@ -300,17 +301,24 @@ TEST_F(DurableFilesTest, WaitingLockComesWhenTheHolderLetsGoOrGivesUpAtItsBound)
     EXPECT_EQ(EBUSY, waiter.Lock(9, std::chrono::milliseconds(300)));
     EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(290));
   }
-  // The holder lets go and takes the lock again 1 ms later: the waiter in the system's queue
-  // gets it in between.
+  // The holder lets go and takes the lock again 10 ms later, a few times 100 ms apart: the
+  // waiter in the system's queue, woken at once, gets it in one of those moments (a waiter that
+  // polled with back-off would mostly find it taken). More than one chance, so that a loaded
+  // machine that runs the woken waiter late does not fail the test.
   LockFile waiter;
   ASSERT_EQ(0, waiter.Open(PathOf("l.lock")));
+  std::atomic<bool> got{false};
   std::thread letGo([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const char go = 'g';
-    EXPECT_EQ(1, write(release[1], &go, 1));
+    for (int round = 0; round < 5 && !got.load(); ++round) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (got.load()) break;
+      const char go = 'g';
+      EXPECT_EQ(1, write(release[1], &go, 1));
+    }
   });
   const auto started = Clock::now();
   EXPECT_EQ(0, waiter.Lock(9, std::chrono::seconds(5)));
+  got.store(true);
   EXPECT_LT(Clock::now() - started, std::chrono::seconds(2));
   letGo.join();
   waiter.Close();

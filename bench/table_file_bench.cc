@@ -37,12 +37,13 @@
 namespace {
 
 using versioning_bench::AbslTable;
+using versioning_bench::EstimatedRecords;
 using versioning_bench::IdForm;
+using versioning_bench::kLineBuffer;
+using versioning_bench::kSampleLines;
+using versioning_bench::PlaceLine;
 using versioning_bench::Records;
 using versioning_bench::StdTable;
-
-// The file's one line buffer, as the table reader has it: 256 bytes and the NUL.
-constexpr int kLineBuffer = 257;
 
 // A temporary directory given as "ORVTemp" while the object lives.
 class TableDirectory {
@@ -148,25 +149,6 @@ void LoadFgetsAlone(benchmark::State& state, IdForm form) {
     std::fclose(stream);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// Splits a line at its two "    " separators, without its line end, and places the record.
-template <class Table>
-void PlaceLine(Table& table, std::string_view line) {
-  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  const std::size_t first = line.find("    ");
-  if (first == std::string_view::npos) return;
-  const std::size_t second = line.find("    ", first + 4);
-  if (second == std::string_view::npos) return;
-  table.Place(line.substr(0, first), line.substr(first + 4, second - first - 4), line.substr(second + 4), true);
-}
-
-// The lines read before the table is sized, and the records a file of fileBytes holds when its
-// lines are as long as those: the library's reader sizes its indexes the same way.
-constexpr std::size_t kSampleLines = 256;
-std::size_t EstimatedRecords(std::uintmax_t fileBytes, std::size_t lines, std::size_t bytes) {
-  return bytes == 0 ? 0 : static_cast<std::size_t>(fileBytes / bytes * lines + fileBytes % bytes * lines / bytes);
 }
 
 template <class Table>

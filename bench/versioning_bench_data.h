@@ -228,6 +228,28 @@ using AbslFlatHashMap = absl::flat_hash_map<Arguments...>;
 using StdTable = BaselineTable<StdUnorderedMap>;
 using AbslTable = BaselineTable<AbslFlatHashMap>;
 
+// The file's one line buffer, as the table reader has it: 256 bytes and the NUL.
+inline constexpr int kLineBuffer = 257;
+
+// Splits a line at its two "    " separators, without its line end, and places the record.
+template <class Table>
+inline void PlaceLine(Table& table, std::string_view line) {
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const std::size_t first = line.find("    ");
+  if (first == std::string_view::npos) return;
+  const std::size_t second = line.find("    ", first + 4);
+  if (second == std::string_view::npos) return;
+  table.Place(line.substr(0, first), line.substr(first + 4, second - first - 4), line.substr(second + 4), true);
+}
+
+// The lines read before the table is sized, and the records a file of fileBytes holds when its
+// lines are as long as those: the library's reader sizes its indexes the same way.
+inline constexpr std::size_t kSampleLines = 256;
+inline std::size_t EstimatedRecords(std::uintmax_t fileBytes, std::size_t lines, std::size_t bytes) {
+  return bytes == 0 ? 0 : static_cast<std::size_t>(fileBytes / bytes * lines + fileBytes % bytes * lines / bytes);
+}
+
 // 10^4 and 10^6 records; 10^5 and 10^7 too among the long sizes, as such a run takes minutes.
 inline void TableSizes(benchmark::internal::Benchmark* benchmark) {
   for (const std::int64_t n : bench_support::TableSizes()) benchmark->Arg(n);

@@ -39,6 +39,12 @@ struct ElementRecords {
       targets.push_back("#" + std::to_string(i));
     }
   }
+  // Stores every record into mapping.
+  void StoreInto(ORVMOVRVersioningMapping* mapping) const {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      mapping->StoreElementInVersioningTable(sources[i].c_str(), dates[i].c_str(), targets[i].c_str());
+    }
+  }
   std::vector<std::string> sources;
   std::vector<std::string> dates;
   std::vector<std::string> targets;
@@ -88,10 +94,7 @@ void PerElementWriteVelmora(benchmark::State& state) {
   const ElementRecords records(static_cast<int>(state.range(0)));
   const ElementDirectory directory;
   ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
-  for (std::size_t i = 0; i < records.sources.size(); ++i) {
-    mapping->StoreElementInVersioningTable(records.sources[i].c_str(), records.dates[i].c_str(),
-                                           records.targets[i].c_str());
-  }
+  records.StoreInto(mapping);
   const ORVUnicodeString name("N");
   for (auto _ : state) {
     if (!kRewrite) {
@@ -155,10 +158,7 @@ void PerElementExchangeVelmora(benchmark::State& state) {
   const ElementRecords records(static_cast<int>(state.range(0)));
   const ElementDirectory directory;
   ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
-  for (std::size_t i = 0; i < records.sources.size(); ++i) {
-    mapping->StoreElementInVersioningTable(records.sources[i].c_str(), records.dates[i].c_str(),
-                                           records.targets[i].c_str());
-  }
+  records.StoreInto(mapping);
   const ORVUnicodeString name("N");
   {
     const QuietStandardOutput quiet;
@@ -208,10 +208,7 @@ void SmallCloseVelmora(benchmark::State& state) {
   const ElementRecords records(kSmallTable);
   const CrowdedDirectory directory(state.range(0));
   ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
-  for (std::size_t i = 0; i < records.sources.size(); ++i) {
-    mapping->StoreElementInVersioningTable(records.sources[i].c_str(), records.dates[i].c_str(),
-                                           records.targets[i].c_str());
-  }
+  records.StoreInto(mapping);
   const ORVUnicodeString name("table");
   for (auto _ : state) {
     const QuietStandardOutput quiet;
@@ -272,14 +269,8 @@ void SmallExchangeVelmora(benchmark::State& state) {
   const ElementDirectory directory;
   const ORVUnicodeString name("table");
   ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
-  const auto storeAll = [&records](ORVMOVRVersioningMapping* into) {
-    for (std::size_t i = 0; i < records.sources.size(); ++i) {
-      into->StoreElementInVersioningTable(records.sources[i].c_str(), records.dates[i].c_str(),
-                                          records.targets[i].c_str());
-    }
-  };
   const QuietStandardOutput quiet;
-  storeAll(mapping);
+  records.StoreInto(mapping);
   mapping->CloseVersioningTable(name, 0);
   for (auto _ : state) {
     mapping = ORVMOVRVersioningMapping::CreateInstance();
@@ -287,7 +278,7 @@ void SmallExchangeVelmora(benchmark::State& state) {
       state.SkipWithError("the table was not read");
       break;
     }
-    storeAll(mapping);
+    records.StoreInto(mapping);
     mapping->CloseVersioningTable(name, 0);
     if (mapping->GetLastCloseResult() != S_OK) {
       state.SkipWithError("the table was not written");

@@ -170,6 +170,32 @@ class LockFile {
   std::intptr_t handle_ = kNone;
 };
 
+// The exclusive lock of a folder, one holder at a time across processes, dropped by the system
+// when its process ends. A folder that holds files cannot be removed, so its lock, unlike a lock
+// file's, cannot be lost to a cleaner that removes files: who writes in the folder holds it.
+// Where the file system has no folder locks (a network file system that emulates them by byte
+// locks, which a folder cannot take), and on Windows, where a lock file that an exchange holds
+// open cannot be removed, there is none (ENOTSUP).
+class FolderLock {
+ public:
+  FolderLock() = default;
+  ~FolderLock() { Close(); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // Opens folder ("" for the current one) and takes its lock, waiting up to wait while another
+  // holds it: 0, held until Close; EBUSY when the wait ran out; ENOTSUP when the folder cannot
+  // be locked here (nothing is held); else the failure.
+  int Lock(const std::string& folder, std::chrono::milliseconds wait);
+  bool IsHeld() const { return handle_ != kNone; }
+  // Drops the lock.
+  void Close();
+
+ private:
+  static constexpr std::intptr_t kNone = -1;
+  std::intptr_t handle_ = kNone;
+};
+
 }  // namespace durable_files
 }  // namespace velmora
 

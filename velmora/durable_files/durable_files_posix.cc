@@ -4,6 +4,7 @@
 #if !defined(_WIN32)
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -313,17 +314,18 @@ struct LockWait {
   int result = 0;
 };
 
-// Blocks in the system until the lock of offset is taken on fd (a duplicate of the caller's
-// descriptor, so the lock belongs to the caller's open file), then hands it over; when the
-// caller gave up meanwhile, the lock is dropped at once.
-void WaitInSystem(int fd, std::uint64_t offset, const std::shared_ptr<LockWait>& wait) {
-  struct flock lock = LockOf(F_WRLCK, offset, 1);
-  int result = 0;
-  while (Calls().fcntlLock(fd, kSetLockWaiting, &lock) != 0) {
-    if (errno == EINTR) continue;
-    result = Failure();
-    break;
-  }
+// A lock the system queues its waiters for: taking it, blocked until it comes (0, else the
+// failure), and dropping it, both on a descriptor of the open file that holds it.
+struct BlockingLock {
+  int (*take)(int fd, std::uint64_t offset);
+  void (*drop)(int fd, std::uint64_t offset);
+};
+
+// Blocks in the system until lock is taken on fd (a duplicate of the caller's descriptor, so the
+// lock belongs to the caller's open file), then hands it over; when the caller gave up
+// meanwhile, the lock is dropped at once.
+void WaitInSystem(int fd, std::uint64_t offset, BlockingLock lock, const std::shared_ptr<LockWait>& wait) {
+  const int result = lock.take(fd, offset);
   bool abandoned = false;
   {
     std::lock_guard<std::mutex> guard(wait->mutex);
@@ -332,10 +334,61 @@ void WaitInSystem(int fd, std::uint64_t offset, const std::shared_ptr<LockWait>&
     abandoned = wait->abandoned;
   }
   wait->done.notify_all();
-  // Unlocked before the descriptor goes, so that no process forked meanwhile keeps it.
-  if (abandoned && result == 0) SetLock(fd, F_UNLCK, offset);
+  // Dropped before the descriptor goes, so that no process forked meanwhile keeps it.
+  if (abandoned && result == 0) lock.drop(fd, offset);
   Calls().close(fd);
 }
+
+// Takes lock on fd, waiting up to wait: 0; EBUSY when the wait ran out; else the failure. The
+// system queues blocked waiters and wakes them as the holder lets go, where polling would let a
+// holder that takes the lock again at once win every time. Blocking has no time limit, so the
+// blocked call runs on a thread of its own, started only for this wait, and the caller waits
+// for it at most wait; no signal is sent nor handled.
+int WaitFor(int fd, std::uint64_t offset, BlockingLock lock, std::chrono::milliseconds wait) {
+  const int waiting = Calls().fcntlValue(fd, F_DUPFD_CLOEXEC, 0);
+  if (waiting < 0) return Failure();
+  auto shared = std::make_shared<LockWait>();
+  try {
+    std::thread(WaitInSystem, waiting, offset, lock, shared).detach();
+  } catch (...) {
+    Calls().close(waiting);
+    return EAGAIN;  // no thread could be started
+  }
+  std::unique_lock<std::mutex> guard(shared->mutex);
+  if (shared->done.wait_for(guard, wait, [&] { return shared->finished; })) return shared->result;
+  // Given up: the lock, when it comes, is the thread's to drop. The caller closes its file after
+  // a refused lock, so no later lock of it can be mistaken for the one that comes.
+  shared->abandoned = true;
+  return EBUSY;
+}
+
+int TakeByte(int fd, std::uint64_t offset) {
+  struct flock lock = LockOf(F_WRLCK, offset, 1);
+  while (Calls().fcntlLock(fd, kSetLockWaiting, &lock) != 0) {
+    if (errno != EINTR) return Failure();
+  }
+  return 0;
+}
+
+void DropByte(int fd, std::uint64_t offset) { SetLock(fd, F_UNLCK, offset); }
+
+constexpr BlockingLock kByteLock = {TakeByte, DropByte};
+
+int TakeWhole(int fd, std::uint64_t) {
+  while (Calls().flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return Failure();
+  }
+  return 0;
+}
+
+void DropWhole(int fd, std::uint64_t) { Calls().flock(fd, LOCK_UN); }
+
+constexpr BlockingLock kWholeLock = {TakeWhole, DropWhole};
+
+// The failures of flock that say the file system cannot lock a folder: a network file system
+// that emulates flock by byte locks wants a descriptor open for writing (EBADF), or has no
+// locks at all.
+bool NoFolderLocks(int error) { return error == EBADF || error == ENOLCK || error == EINVAL || error == EOPNOTSUPP; }
 
 }  // namespace
 
@@ -348,25 +401,7 @@ int LockFile::TryLock(std::uint64_t offset) {
 int LockFile::Lock(std::uint64_t offset, std::chrono::milliseconds wait) {
   const int tried = TryLock(offset);
   if (tried != EBUSY || wait.count() <= 0) return tried;
-  // The system queues blocked waiters and wakes them as the holder lets go, where polling would
-  // let a holder that takes the lock again at once win every time. Blocking has no time limit,
-  // so the blocked call runs on a thread of its own, started only for this wait, and the caller
-  // waits for it at most wait; no signal is sent nor handled.
-  const int fd = Calls().fcntlValue(FdOf(handle_), F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return Failure();
-  auto shared = std::make_shared<LockWait>();
-  try {
-    std::thread(WaitInSystem, fd, offset, shared).detach();
-  } catch (...) {
-    Calls().close(fd);
-    return EAGAIN;  // no thread could be started
-  }
-  std::unique_lock<std::mutex> guard(shared->mutex);
-  if (shared->done.wait_for(guard, wait, [&] { return shared->finished; })) return shared->result;
-  // Given up: the lock, when it comes, is the thread's to drop. The caller closes this file after
-  // a refused lock, so no later lock of it can be mistaken for the one that comes.
-  shared->abandoned = true;
-  return EBUSY;
+  return WaitFor(FdOf(handle_), offset, kByteLock, wait);
 }
 
 bool LockFile::IsAt(const std::string& path) const {
@@ -385,6 +420,30 @@ void LockFile::Close() {
   if (!IsOpen()) return;
   // Every lock of the open file, whoever else shares it (a child forked without exec).
   SetLock(FdOf(handle_), F_UNLCK, 0, 0);
+  Calls().close(FdOf(handle_));
+  handle_ = kNone;
+}
+
+int FolderLock::Lock(const std::string& folder, std::chrono::milliseconds wait) {
+  Close();
+  const int fd = Calls().open(FolderText(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return Failure();
+  int locked = 0;
+  while (Calls().flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    locked = errno == EWOULDBLOCK ? EBUSY : Failure();
+    break;
+  }
+  if (locked == EBUSY && wait.count() > 0) locked = WaitFor(fd, 0, kWholeLock, wait);
+  if (locked != 0) return GiveUp(fd, NoFolderLocks(locked) ? ENOTSUP : locked);
+  handle_ = fd;
+  return 0;
+}
+
+void FolderLock::Close() {
+  if (!IsHeld()) return;
+  // Dropped before the descriptor goes: a child forked without exec shares the open folder.
+  Calls().flock(FdOf(handle_), LOCK_UN);
   Calls().close(FdOf(handle_));
   handle_ = kNone;
 }

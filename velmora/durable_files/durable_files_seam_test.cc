@@ -5,6 +5,7 @@
 #if !defined(_WIN32)
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +91,9 @@ struct Recorder {
     return Note(lock->l_type == F_UNLCK ? "unlock" : "lock", KindOf(fd)) ? -1
                                                                          : RealCalls().fcntlLock(fd, command, lock);
   }
+  static int Flock(int fd, int operation) {
+    return Note((operation & LOCK_UN) != 0 ? "unlock" : "lock", KindOf(fd)) ? -1 : RealCalls().flock(fd, operation);
+  }
 };
 std::vector<Call> Recorder::calls;
 int Recorder::failAt = -1;
@@ -99,9 +103,9 @@ class SeamTest : public ::testing::Test {
   void SetUp() override {
     directory_ = scratch_testing::MakeTemporaryDirectory("velmora-seam");
     ASSERT_FALSE(directory_.empty());
-    Calls() = {Recorder::Open,   Recorder::Close,  Recorder::Read,       Recorder::Write,    Recorder::Fsync,
-               Recorder::Syncfs, Recorder::Rename, Recorder::Unlink,     Recorder::Fstat,    Recorder::Lstat,
-               Recorder::Stat,   Recorder::Fchmod, Recorder::FcntlValue, Recorder::FcntlLock};
+    Calls() = {Recorder::Open,   Recorder::Close,  Recorder::Read,       Recorder::Write,     Recorder::Fsync,
+               Recorder::Syncfs, Recorder::Rename, Recorder::Unlink,     Recorder::Fstat,     Recorder::Lstat,
+               Recorder::Stat,   Recorder::Fchmod, Recorder::FcntlValue, Recorder::FcntlLock, Recorder::Flock};
     Record(-1);
   }
   void TearDown() override {

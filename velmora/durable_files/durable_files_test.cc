@@ -32,6 +32,7 @@
 
 namespace {
 
+using velmora::durable_files::FolderLock;
 using velmora::durable_files::ListFolder;
 using velmora::durable_files::LockFile;
 using velmora::durable_files::NewFile;
@@ -345,6 +346,51 @@ TEST_F(DurableFilesTest, LockFileKnowsWhetherItIsStillAtItsName) {
   EXPECT_TRUE(again.IsAt(PathOf("l.lock")));
 }
 
+// A folder's lock excludes every other holder, in this process and in another, waits for its
+// holder to let go or answers EBUSY at its bound, and is dropped when its holder is killed.
+TEST_F(DurableFilesTest, FolderLockHasOneHolderAtATime) {
+  using Clock = std::chrono::steady_clock;
+  FolderLock first;
+  FolderLock second;
+  ASSERT_EQ(0, first.Lock(directory_, std::chrono::milliseconds(0)));
+  EXPECT_TRUE(first.IsHeld());
+  EXPECT_EQ(EBUSY, second.Lock(directory_, std::chrono::milliseconds(0)));
+  auto started = Clock::now();
+  EXPECT_EQ(EBUSY, second.Lock(directory_, std::chrono::milliseconds(200)));
+  EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(190));
+  EXPECT_FALSE(second.IsHeld());
+  std::thread letGo([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    first.Close();
+  });
+  EXPECT_EQ(0, second.Lock(directory_, std::chrono::seconds(30)));
+  letGo.join();
+  EXPECT_FALSE(first.IsHeld());
+  second.Close();
+
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    FolderLock lock;
+    const char taken = lock.Lock(directory_, std::chrono::milliseconds(0)) == 0 ? 'y' : 'n';
+    if (write(ready[1], &taken, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char taken = 0;
+  ASSERT_EQ(1, read(ready[0], &taken, 1));
+  ASSERT_EQ('y', taken);
+  EXPECT_EQ(EBUSY, first.Lock(directory_, std::chrono::milliseconds(0)));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(0, first.Lock(directory_, std::chrono::milliseconds(0)));
+  EXPECT_EQ(ENOENT, second.Lock(PathOf("absent"), std::chrono::milliseconds(0)));
+  close(ready[0]);
+  close(ready[1]);
+}
+
 // A new lock file is writable by every user who may write its folder, whatever the umask, so
 // that each of them can take its locks; an existing one keeps its mode.
 TEST_F(DurableFilesTest, NewLockFileIsWritableByTheUsersWhoMayWriteItsFolder) {
@@ -415,6 +461,21 @@ TEST_F(DurableFilesTest, LockFileThatMayNotBeWrittenLocksAllTheSame) {
   ASSERT_EQ(0, second.Open(PathOf("l.lock")));
   ASSERT_EQ(0, first.TryLock(9));
   EXPECT_EQ(EBUSY, second.TryLock(9));
+}
+
+// A lock file held open cannot be removed (a cleaner of temporary folders would make its locks
+// exclude nobody who opens the name next); once closed it can. There is no folder lock here.
+TEST_F(DurableFilesTest, LockFileHeldOpenCannotBeRemoved) {
+  LockFile lock;
+  ASSERT_EQ(0, lock.Open(PathOf("l.lock")));
+  ASSERT_EQ(0, lock.TryLock(3));
+  EXPECT_NE(0, RemoveFile(PathOf("l.lock")));
+  EXPECT_TRUE(lock.IsAt(PathOf("l.lock")));
+  lock.Close();
+  EXPECT_EQ(0, RemoveFile(PathOf("l.lock")));
+  FolderLock folder;
+  EXPECT_EQ(ENOTSUP, folder.Lock(directory_, std::chrono::milliseconds(0)));
+  EXPECT_FALSE(folder.IsHeld());
 }
 
 // A read-only table is replaced as any other, and a file that may not be written (read-only,

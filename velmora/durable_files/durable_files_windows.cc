@@ -473,13 +473,14 @@ int LockFile::Open(const std::string& path) {
   if (refused != 0) return refused;
   // LockFileEx needs read or write access, and the lock file's bytes are never written: read
   // access alone opens a lock file that is read-only, another user's, or held open by a program
-  // that shares no writing.
+  // that shares no writing. Deleting is not shared: while an exchange has the lock file open,
+  // nobody can remove or rename it, so its locks keep excluding whoever opens the name.
   HANDLE file = INVALID_HANDLE_VALUE;
   FileFacts facts;
   const int opened = OpenAsFile(
       [&](DWORD flags) {
-        return CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | flags,
-                           nullptr);
+        return CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL | flags, nullptr);
       },
       file, facts);
   if (opened != 0) return opened;
@@ -573,6 +574,12 @@ bool LockFile::IsAt(const std::string& path) const {
   return IdentityOfHandle(HandleOf(handle_), open) == 0 && IdentityOf(path, named) == 0 && named.exists &&
          open.device == named.device && open.file == named.file;
 }
+
+// The lock file cannot be removed while an exchange holds it open (above): no folder lock is
+// needed, and none is taken.
+int FolderLock::Lock(const std::string&, std::chrono::milliseconds) { return ENOTSUP; }
+
+void FolderLock::Close() { handle_ = kNone; }
 
 }  // namespace durable_files
 }  // namespace velmora

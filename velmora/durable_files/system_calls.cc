@@ -3,6 +3,7 @@
 #if !defined(_WIN32)
 #include "velmora/durable_files/internal/system_calls.h"
 
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,9 +33,11 @@ int StatPath(const char* path, struct stat* status) { return ::stat(path, status
 int ChangeMode(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int ControlValue(int fd, int command, int value) { return ::fcntl(fd, command, value); }
 int ControlLock(int fd, int command, struct flock* lock) { return ::fcntl(fd, command, lock); }
+int LockWhole(int fd, int operation) { return ::flock(fd, operation); }
 
-constexpr SystemCalls kReal = {OpenFile,   CloseFile, ReadFile, WriteFile, SyncFile,   SyncFileSystem, RenameFile,
-                               UnlinkFile, StatOpen,  StatLink, StatPath,  ChangeMode, ControlValue,   ControlLock};
+constexpr SystemCalls kReal = {OpenFile,       CloseFile,  ReadFile,     WriteFile,   SyncFile,
+                               SyncFileSystem, RenameFile, UnlinkFile,   StatOpen,    StatLink,
+                               StatPath,       ChangeMode, ControlValue, ControlLock, LockWhole};
 
 }  // namespace
 

@@ -31,6 +31,15 @@ std::uint64_t NonZeroNumber() {
 
 }  // namespace
 
+int TableExchange::LockFolder(DirectoryLock& lock, const std::string& folder,
+                              std::chrono::steady_clock::time_point deadline) {
+  if (lock.folder.IsHeld() || lock.noFolderLock) return 0;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  const int locked = lock.folder.Lock(folder, left.count() > 0 ? left : std::chrono::milliseconds(0));
+  if (locked == ENOTSUP) lock.noFolderLock = true;
+  return locked == ENOTSUP ? 0 : locked;
+}
+
 TableExchange::TableExchange() : number_(NonZeroNumber()) {}
 
 TableExchange::~TableExchange() = default;
@@ -152,7 +161,10 @@ int TableExchange::Acquire(const std::string& path) {
     const int locked = lock->file.Lock(offset, left.count() > 0 ? left : std::chrono::milliseconds(0));
     if (locked == 0 && lock->file.IsAt(lockPath)) {
       lock->held.insert(offset);
-      return 0;
+      const int folderLocked = LockFolder(*lock, DirectoryOf(path), deadline);
+      if (folderLocked == 0) return 0;
+      directories_.erase(lockPath);
+      return folderLocked;
     }
     // Refused, or the lock file was removed or replaced while it was being locked (its locks
     // exclude nobody who opens the name now): closed, with every lock of it dropped, so that a
@@ -191,7 +203,7 @@ bool TableExchange::StillLocked(const std::string& path) {
   const std::string lockPath = LockFilePath(path);
   auto found = directories_.find(lockPath);
   if (found == directories_.end()) return false;
-  if (found->second->file.IsAt(lockPath)) return true;
+  if (found->second->folder.IsHeld() || found->second->file.IsAt(lockPath)) return true;
   directories_.erase(found);
   return false;
 }

@@ -258,12 +258,11 @@ TEST_F(ConcurrencyTest, LockHeldBySomeoneElseDelaysOnlyTheCloseAndIsReported) {
   EXPECT_EQ(LineOf({"S", "D1", "T1"}) + LineOf({"U", "D2", "TU"}), ReadFile("shared.txt"));
 }
 
-// A cleaner removes "velmora.lock" every 20 milliseconds while three processes run exchanges.
-// A close checks, after taking the lock, before its rename and after it, that its lock file is
-// still the one at the name and that the table is the one it merged with, and starts again when
-// not; only a removal between its last check and its rename can still let another close's write
-// be replaced (documented), which needs the process preempted just there. So at most one in a
-// hundred successful exchanges may lose its record (without the checks, most of them do).
+// A cleaner removes "velmora.lock" every 200 microseconds while three processes run exchanges:
+// every successful exchange keeps its record. The folder's own lock, which the cleaner cannot
+// remove, keeps the closes apart (without it, a removal between a close's last check and its
+// rename lets a second close in, which replaces the first's write or renames the other's
+// half-written temporary into place: most exchanges then lose their record).
 TEST_F(ConcurrencyTest, LockFileRemovedWhileExchangesRunLosesNoRecord) {
   constexpr int kProcesses = 3;
   constexpr int kExchanges = 100;
@@ -283,7 +282,7 @@ TEST_F(ConcurrencyTest, LockFileRemovedWhileExchangesRunLosesNoRecord) {
   std::thread cleaner([&] {
     while (!done) {
       if (std::remove(PathOf("velmora.lock").c_str()) == 0) ++removals;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });
   for (const pid_t child : children) EXPECT_TRUE(EndedWell(child));
@@ -307,7 +306,7 @@ TEST_F(ConcurrencyTest, LockFileRemovedWhileExchangesRunLosesNoRecord) {
   close(outcomes[0]);
   close(outcomes[1]);
   EXPECT_GT(successes, kProcesses * kExchanges / 2);
-  EXPECT_LE(lost * 100, successes) << lost << " of " << successes << " successful exchanges lost their record";
+  EXPECT_EQ(0, lost) << lost << " of " << successes << " successful exchanges lost their record";
 }
 
 // A process runs exchanges of the table in a loop, each one right after the other: another

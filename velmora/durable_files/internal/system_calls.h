@@ -31,6 +31,8 @@ struct SystemCalls {
   // fcntl with an int argument (F_GETFL, F_SETFL, F_DUPFD_CLOEXEC), and with a lock.
   int (*fcntlValue)(int fd, int command, int value);
   int (*fcntlLock)(int fd, int command, struct flock* lock);
+  // flock, the lock of a whole open file (a folder's too).
+  int (*flock)(int fd, int operation);
 };
 
 // The table the layer calls through; the system's own functions unless a test replaced some.

@@ -6,10 +6,10 @@
 //
 // A read holds no lock: it notes what file it read (TableSnapshot). The close takes the name's
 // lock, one byte of the folder's lock file "velmora.lock" (an advisory lock that the system drops
-// when its process ends, however it ends), only while it writes. When another close put a new
-// file at the name since this exchange read it, the close reads that file again into new tables
-// and applies this exchange's operations to it in order (Replay), so that every exchange keeps
-// every record it stored and the last close wins per record.
+// when its process ends, however it ends), then the folder's own lock, only while it writes. When another close put a
+// new file at the name since this exchange read it, the close reads that file again into new tables and applies this
+// exchange's operations to it in order (Replay), so that every exchange keeps every record it stored and the last close
+// wins per record.
 #ifndef VELMORA_VERSIONING_INTERNAL_TABLE_EXCHANGE_H_
 #define VELMORA_VERSIONING_INTERNAL_TABLE_EXCHANGE_H_
 
@@ -96,9 +96,9 @@ class TableExchange {
 
   // Takes the lock of the table file at path, waiting up to kLockWait while another holds it,
   // and checks that the lock file locked is still the one at its name (taking it anew when it
-  // was removed meanwhile): 0 (also when this exchange holds it already); EBUSY when the wait ran
-  // out; else why the folder's lock file could not be opened (ENOENT for a missing folder, ELOOP
-  // for a link planted at its name, EACCES ...).
+  // was removed meanwhile), then the folder's lock: 0 (also when this exchange holds it
+  // already); EBUSY when the wait ran out; else why the folder's lock file could not be opened
+  // (ENOENT for a missing folder, ELOOP for a link planted at its name, EACCES ...).
   int Acquire(const std::string& path);
   // Takes the lock of the table file at path without waiting, unless this exchange holds it:
   // 0 with taken telling whether it was taken now (to be given back with GiveBack); else as
@@ -106,9 +106,10 @@ class TableExchange {
   // exchange has open already (ENOENT elsewhere): no lock file is made anywhere else.
   int TryTake(const std::string& path, bool& taken, bool inOpenFoldersOnly = false);
   void GiveBack(const std::string& path);
-  // True when the lock file that holds path's lock is still the one at its name. When it is not
-  // (removed or replaced meanwhile), its locks are dropped: another close may have taken the
-  // name through the new one, and the caller takes the lock again with Acquire.
+  // True when the lock file that holds path's lock is still the one at its name, or the folder's
+  // lock is held (which nobody else can take however the lock file fares). When neither (the
+  // lock file removed or replaced meanwhile), its locks are dropped: another close may have
+  // taken the name through the new one, and the caller takes the lock again with Acquire.
   bool StillLocked(const std::string& path);
   // Drops every lock and closes the lock files.
   void ReleaseLocks() { directories_.clear(); }
@@ -126,12 +127,19 @@ class TableExchange {
   void RemoveDeadTemporaries(const std::string& path, const std::string& tableName);
 
  private:
-  // The lock file of a folder, open while the close holds locks in it.
+  // The lock file of a folder, open while the close holds locks in it, and the folder's own
+  // lock, held from the first name's lock to the end of the close where the system has one:
+  // the lock file can be removed under its locks, the folder cannot while it holds a table.
   struct DirectoryLock {
     durable_files::LockFile file;
     std::unordered_set<std::uint64_t> held;  // names' positions held
+    durable_files::FolderLock folder;
+    bool noFolderLock = false;  // the folder's file system has none
   };
 
+  // Takes the folder's lock for lock, unless held already or the folder has none, waiting until
+  // deadline: 0, else the failure (EBUSY when the wait ran out).
+  static int LockFolder(DirectoryLock& lock, const std::string& folder, std::chrono::steady_clock::time_point deadline);
   // The lock of the folder of path, opened on first use; null with the failure in failure.
   DirectoryLock* LockOf(const std::string& path, int& failure);
 

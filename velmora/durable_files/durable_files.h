@@ -174,8 +174,8 @@ class LockFile {
 // when its process ends. A folder that holds files cannot be removed, so its lock, unlike a lock
 // file's, cannot be lost to a cleaner that removes files: who writes in the folder holds it.
 // Where the file system has no folder locks (a network file system that emulates them by byte
-// locks, which a folder cannot take), and on Windows, where a lock file that an exchange holds
-// open cannot be removed, there is none (ENOTSUP).
+// locks, which a folder cannot take), for a folder its user may not read, and on Windows, where
+// a lock file that an exchange holds open cannot be removed, there is none (ENOTSUP).
 class FolderLock {
  public:
   FolderLock() = default;

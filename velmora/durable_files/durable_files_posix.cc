@@ -427,7 +427,8 @@ void LockFile::Close() {
 int FolderLock::Lock(const std::string& folder, std::chrono::milliseconds wait) {
   Close();
   const int fd = Calls().open(FolderText(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (fd < 0) return Failure();
+  // A folder that its user may write but not read (mode -wx) cannot be opened to be locked.
+  if (fd < 0) return errno == EACCES ? ENOTSUP : Failure();
   int locked = 0;
   while (Calls().flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;

@@ -387,6 +387,9 @@ TEST_F(DurableFilesTest, FolderLockHasOneHolderAtATime) {
   waitpid(child, nullptr, 0);
   EXPECT_EQ(0, first.Lock(directory_, std::chrono::milliseconds(0)));
   EXPECT_EQ(ENOENT, second.Lock(PathOf("absent"), std::chrono::milliseconds(0)));
+  // A folder its user may write but not read has no lock for it (root reads every folder).
+  ASSERT_EQ(0, mkdir(PathOf("unreadable").c_str(), 0300));
+  EXPECT_EQ(geteuid() == 0 ? 0 : ENOTSUP, second.Lock(PathOf("unreadable"), std::chrono::milliseconds(0)));
   close(ready[0]);
   close(ready[1]);
 }

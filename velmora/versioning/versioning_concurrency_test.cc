@@ -416,17 +416,27 @@ TEST_F(ConcurrencyTest, KilledPerElementWritesLeaveNoTemporaryAfterTheNextClose)
   int leftBehind = 0;
   for (int kill = 0; kill < 10; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    const pid_t writer = Start([] {
+    int closing[2];
+    ASSERT_EQ(0, pipe(closing));
+    const pid_t writer = Start([&closing] {
       ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
       for (int i = 0; i < kRecords; ++i) {
         mapping->StoreElementInVersioningTable(Numbered("S", i).c_str(), "D", Numbered("T", i).c_str());
       }
+      // Said once the records are stored, so that the kill falls in the closes however long the
+      // stores took.
+      if (write(closing[1], "c", 1) != 1) return false;
       for (;;) mapping->CloseVersioningTable("P", 1);
       return true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * kill));
+    close(closing[1]);  // a writer that ends before it says so ends the read below
+    char said = 0;
+    const bool closes = ::read(closing[0], &said, 1) == 1;
+    close(closing[0]);
+    if (closes) std::this_thread::sleep_for(std::chrono::milliseconds(1 + 7 * kill));
     ::kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(closes) << "the writer ended before its closes";
     for (const std::string& name : Tree()) leftBehind += name.find(".tmp") != std::string::npos ? 1 : 0;
 
     mapping_ = ORVMOVRVersioningMapping::CreateInstance();

@@ -151,11 +151,13 @@ TEST_F(ConcurrencyTest, ExchangesOfOneTableKeepEveryRecordOfEveryExchange) {
 }
 
 // How long each of two long conversions holds the table between its read and its close: the
-// environment variable VELMORA_TEST_HOLD_SECONDS, 3 s when it is not set.
-std::chrono::milliseconds ConversionHold() {
+// environment variable VELMORA_TEST_HOLD_SECONDS, 3 s when it is not set, and never less than 32
+// times one whole exchange of the table as this machine ran it just before (exchange), so that
+// on a slow or loaded machine a read or a close still takes a small part of the hold.
+std::chrono::milliseconds ConversionHold(long long exchange) {
   const char* value = std::getenv("VELMORA_TEST_HOLD_SECONDS");
   const double seconds = value != nullptr ? std::atof(value) : 3.0;
-  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  return std::chrono::milliseconds(std::max(static_cast<long long>(seconds * 1000), 32 * exchange));
 }
 
 // Two converters read the table at once and convert for a long time each: neither read nor close
@@ -163,8 +165,9 @@ std::chrono::milliseconds ConversionHold() {
 // records.
 TEST_F(ConcurrencyTest, TwoLongConversionsNeitherWaitsForTheOther) {
   constexpr int kRecords = 2000;
-  const std::chrono::milliseconds hold = ConversionHold();
+  const auto first = Clock::now();
   ASSERT_TRUE(RunExchange(kRecords, "first"));
+  const std::chrono::milliseconds hold = ConversionHold(MillisecondsSince(first));
   int times[2];
   ASSERT_EQ(0, pipe(times));
   std::vector<pid_t> children;

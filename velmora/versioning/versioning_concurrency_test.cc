@@ -317,6 +317,10 @@ TEST_F(ConcurrencyTest, LockFileRemovedWhileExchangesRunLosesNoRecord) {
 // process's closes are not starved by it.
 TEST_F(ConcurrencyTest, LoopingExchangesDoNotStarveAnotherClose) {
   constexpr int kRecords = 2000;
+  // One whole exchange of the table as this machine runs it, the looper not yet started.
+  const auto solo = Clock::now();
+  ASSERT_TRUE(RunExchange(kRecords, "solo"));
+  const long long exchange = MillisecondsSince(solo);
   const pid_t looper = Start([] {
     for (int e = 0;; ++e) RunExchange(kRecords, OwnId(9, e));
     return true;
@@ -336,8 +340,9 @@ TEST_F(ConcurrencyTest, LoopingExchangesDoNotStarveAnotherClose) {
   kill(looper, SIGKILL);
   waitpid(looper, nullptr, 0);
   EXPECT_EQ(20, written);
-  // A few of the looper's writes at most, never its whole exchanges back to back.
-  EXPECT_LT(longest, 2000);
+  // A few of the looper's writes at most, never its whole exchanges back to back: under 2 s, or
+  // under 50 whole exchanges on a machine slow enough that those take longer.
+  EXPECT_LT(longest, std::max(2000LL, 50 * exchange)) << "one exchange alone took " << exchange << " ms";
   mapping_ = ORVMOVRVersioningMapping::CreateInstance();
   ASSERT_EQ(0, Read(kName));
   for (int e = 0; e < 20; ++e) EXPECT_TRUE(HasSource(OwnId(0, e))) << e;

@@ -151,11 +151,13 @@ TEST_F(ConcurrencyTest, ExchangesOfOneTableKeepEveryRecordOfEveryExchange) {
 }
 
 // How long each of two long conversions holds the table between its read and its close: the
-// environment variable VELMORA_TEST_HOLD_SECONDS, 3 s when it is not set.
-std::chrono::milliseconds ConversionHold() {
+// environment variable VELMORA_TEST_HOLD_SECONDS, 3 s when it is not set, and never less than 32
+// times one whole exchange of the table as this machine ran it just before (exchange), so that
+// on a slow or loaded machine a read or a close still takes a small part of the hold.
+std::chrono::milliseconds ConversionHold(long long exchange) {
   const char* value = std::getenv("VELMORA_TEST_HOLD_SECONDS");
   const double seconds = value != nullptr ? std::atof(value) : 3.0;
-  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  return std::chrono::milliseconds(std::max(static_cast<long long>(seconds * 1000), 32 * exchange));
 }
 
 // Two converters read the table at once and convert for a long time each: neither read nor close
@@ -163,8 +165,9 @@ std::chrono::milliseconds ConversionHold() {
 // records.
 TEST_F(ConcurrencyTest, TwoLongConversionsNeitherWaitsForTheOther) {
   constexpr int kRecords = 2000;
-  const std::chrono::milliseconds hold = ConversionHold();
+  const auto first = Clock::now();
   ASSERT_TRUE(RunExchange(kRecords, "first"));
+  const std::chrono::milliseconds hold = ConversionHold(MillisecondsSince(first));
   int times[2];
   ASSERT_EQ(0, pipe(times));
   std::vector<pid_t> children;
@@ -313,6 +316,10 @@ TEST_F(ConcurrencyTest, LockFileRemovedWhileExchangesRunLosesNoRecord) {
 // process's closes are not starved by it.
 TEST_F(ConcurrencyTest, LoopingExchangesDoNotStarveAnotherClose) {
   constexpr int kRecords = 2000;
+  // One whole exchange of the table as this machine runs it, the looper not yet started.
+  const auto solo = Clock::now();
+  ASSERT_TRUE(RunExchange(kRecords, "solo"));
+  const long long exchange = MillisecondsSince(solo);
   const pid_t looper = Start([] {
     for (int e = 0;; ++e) RunExchange(kRecords, OwnId(9, e));
     return true;
@@ -332,8 +339,9 @@ TEST_F(ConcurrencyTest, LoopingExchangesDoNotStarveAnotherClose) {
   kill(looper, SIGKILL);
   waitpid(looper, nullptr, 0);
   EXPECT_EQ(20, written);
-  // A few of the looper's writes at most, never its whole exchanges back to back.
-  EXPECT_LT(longest, 2000);
+  // A few of the looper's writes at most, never its whole exchanges back to back: under 2 s, or
+  // under 50 whole exchanges on a machine slow enough that those take longer.
+  EXPECT_LT(longest, std::max(2000LL, 50 * exchange)) << "one exchange alone took " << exchange << " ms";
   mapping_ = ORVMOVRVersioningMapping::CreateInstance();
   ASSERT_EQ(0, Read(kName));
   for (int e = 0; e < 20; ++e) EXPECT_TRUE(HasSource(OwnId(0, e))) << e;
@@ -415,17 +423,27 @@ TEST_F(ConcurrencyTest, KilledPerElementWritesLeaveNoTemporaryAfterTheNextClose)
   int leftBehind = 0;
   for (int kill = 0; kill < 10; ++kill) {
     SCOPED_TRACE("kill " + std::to_string(kill));
-    const pid_t writer = Start([] {
+    int closing[2];
+    ASSERT_EQ(0, pipe(closing));
+    const pid_t writer = Start([&closing] {
       ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
       for (int i = 0; i < kRecords; ++i) {
         mapping->StoreElementInVersioningTable(Numbered("S", i).c_str(), "D", Numbered("T", i).c_str());
       }
+      // Said once the records are stored, so that the kill falls in the closes however long the
+      // stores took.
+      if (write(closing[1], "c", 1) != 1) return false;
       for (;;) mapping->CloseVersioningTable("P", 1);
       return true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + 7 * kill));
+    close(closing[1]);  // a writer that ends before it says so ends the read below
+    char said = 0;
+    const bool closes = ::read(closing[0], &said, 1) == 1;
+    close(closing[0]);
+    if (closes) std::this_thread::sleep_for(std::chrono::milliseconds(1 + 7 * kill));
     ::kill(writer, SIGKILL);
     waitpid(writer, nullptr, 0);
+    ASSERT_TRUE(closes) << "the writer ended before its closes";
     for (const std::string& name : Tree()) leftBehind += name.find(".tmp") != std::string::npos ? 1 : 0;
 
     mapping_ = ORVMOVRVersioningMapping::CreateInstance();

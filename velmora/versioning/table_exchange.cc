@@ -145,7 +145,7 @@ TableExchange::DirectoryLock* TableExchange::LockOf(const std::string& path, int
   return directories_.emplace(lockPath, std::move(lock)).first->second.get();
 }
 
-int TableExchange::Acquire(const std::string& path) {
+int TableExchange::Acquire(const std::string& path, bool holdFolder) {
   const auto deadline = std::chrono::steady_clock::now() + kLockWait;
   const std::string lockPath = LockFilePath(path);
   const std::uint64_t offset = NameLockOffset(path);
@@ -153,7 +153,7 @@ int TableExchange::Acquire(const std::string& path) {
     int failure = 0;
     DirectoryLock* lock = LockOf(path, failure);
     if (lock == nullptr) return failure;
-    if (lock->held.count(offset) != 0) return 0;
+    if (lock->held.count(offset) != 0) return holdFolder ? LockFolder(*lock, DirectoryOf(path), deadline) : 0;
     // Room made first: once taken, the lock is recorded without anything left to fail.
     lock->held.reserve(lock->held.size() + 1);
     const auto left =
@@ -161,7 +161,7 @@ int TableExchange::Acquire(const std::string& path) {
     const int locked = lock->file.Lock(offset, left.count() > 0 ? left : std::chrono::milliseconds(0));
     if (locked == 0 && lock->file.IsAt(lockPath)) {
       lock->held.insert(offset);
-      const int folderLocked = LockFolder(*lock, DirectoryOf(path), deadline);
+      const int folderLocked = holdFolder ? LockFolder(*lock, DirectoryOf(path), deadline) : 0;
       if (folderLocked == 0) return 0;
       directories_.erase(lockPath);
       return folderLocked;

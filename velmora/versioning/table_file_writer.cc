@@ -324,7 +324,7 @@ void WriteSingleTable(const std::string& name, const RecordTables& tables, Table
     // What each try writes, outcome included: only the last one's counts.
     outcome.failure = 0;
     // Held already, unless the lock file was removed meanwhile.
-    failure = exchange.Acquire(tablePath);
+    failure = exchange.Acquire(tablePath, true);
     if (failure != 0) break;
     durable_files::FileIdentity base;
     failure = durable_files::IdentityOf(tablePath, base);
@@ -349,7 +349,7 @@ void WritePerElementFiles(const std::string& name, const RecordTables& tables, T
   // failed keeps anything from being written, as for the single table file.
   const int refused = ReadRefusal(tablePath, exchange);
   if (refused != 0) return outcome.NotInPlace(refused);
-  const int locked = exchange.Acquire(tablePath);
+  const int locked = exchange.Acquire(tablePath, false);
   if (locked != 0) return outcome.NotInPlace(locked);
   exchange.RemoveDeadTemporaries(tablePath, name);
   const bool withRepresentations = velmora::versioning::LifecycleWithShapeRepFlag() != 0;

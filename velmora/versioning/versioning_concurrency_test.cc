@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -259,6 +260,22 @@ TEST_F(ConcurrencyTest, LockHeldBySomeoneElseDelaysOnlyTheCloseAndIsReported) {
   Close(kName);
   EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
   EXPECT_EQ(LineOf({"S", "D1", "T1"}) + LineOf({"U", "D2", "TU"}), ReadFile("shared.txt"));
+}
+
+// A per-element close, which may write for long, does not take the folder's lock that single
+// table closes hold while they write: a folder lock held elsewhere does not hold it up.
+TEST_F(ConcurrencyTest, PerElementCloseDoesNotWaitForTheFolderLock) {
+  const int elsewhere = open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(elsewhere, 0);
+  ASSERT_EQ(0, flock(elsewhere, LOCK_EX));
+  Store({"A", "D", "TA"});
+  const auto started = Clock::now();
+  Close("P", 1);
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  EXPECT_LT(MillisecondsSince(started),
+            std::chrono::duration_cast<std::chrono::milliseconds>(velmora::versioning::kLockWait).count() / 2);
+  EXPECT_EQ(LineOf({"A", "D", "TA"}), ReadFile("PA.txt"));
+  close(elsewhere);
 }
 
 // A cleaner removes "velmora.lock" every 200 microseconds while three processes run exchanges:

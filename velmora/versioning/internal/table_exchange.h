@@ -96,10 +96,12 @@ class TableExchange {
 
   // Takes the lock of the table file at path, waiting up to kLockWait while another holds it,
   // and checks that the lock file locked is still the one at its name (taking it anew when it
-  // was removed meanwhile), then the folder's lock: 0 (also when this exchange holds it
-  // already); EBUSY when the wait ran out; else why the folder's lock file could not be opened
-  // (ENOENT for a missing folder, ELOOP for a link planted at its name, EACCES ...).
-  int Acquire(const std::string& path);
+  // was removed meanwhile); with holdFolder then the folder's lock too (a single table file's
+  // close, which is short: a per-element close, which may write for long, would hold up every
+  // other table's close in the folder). 0 (also when this exchange holds it already); EBUSY
+  // when the wait ran out; else why the folder's lock file could not be opened (ENOENT for a
+  // missing folder, ELOOP for a link planted at its name, EACCES ...).
+  int Acquire(const std::string& path, bool holdFolder);
   // Takes the lock of the table file at path without waiting, unless this exchange holds it:
   // 0 with taken telling whether it was taken now (to be given back with GiveBack); else as
   // Acquire without the wait. With inOpenFoldersOnly, only in a folder whose lock file this
@@ -128,8 +130,9 @@ class TableExchange {
 
  private:
   // The lock file of a folder, open while the close holds locks in it, and the folder's own
-  // lock, held from the first name's lock to the end of the close where the system has one:
-  // the lock file can be removed under its locks, the folder cannot while it holds a table.
+  // lock, held from the table name's lock to the end of a single table file's close where the
+  // system has one: the lock file can be removed under its locks, the folder cannot while it
+  // holds a table.
   struct DirectoryLock {
     durable_files::LockFile file;
     std::unordered_set<std::uint64_t> held;  // names' positions held

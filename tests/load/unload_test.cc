@@ -7,8 +7,20 @@
 // that the loader turned its thread notifications off. Each test runs in a process of its own.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <system_error>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "tests/load/loaded_library.h"
 #include "tests/load/program_run.h"
@@ -164,6 +176,68 @@ TEST(ProcessEnd, WithTheModuleLoaded) {
   EXPECT_EQ(releases, 1u) << run.output;
 #endif
 }
+
+#if !defined(_WIN32)
+// A close that gave up waiting for a lock leaves a thread blocked in the system for it, which
+// runs the module's code when the lock comes, however late: the module then stays loaded to
+// the end of the process (an unload leaves it mapped), so that the lock's coming, after the
+// host unloaded it, neither crashes the process nor keeps the lock.
+TEST(UnloadAfterAWaitRanOut, KeepsTheModuleForTheThreadLeftWaiting) {
+  char folderTemplate[] = "/tmp/velmora-unload-XXXXXX";
+  ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+  const std::string folder = folderTemplate;
+  ASSERT_EQ(0, setenv("ORVTemp", folder.c_str(), 1));
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  // Another process holds the folder's lock, which a close of a table file takes after its
+  // name's lock.
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const char taken = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+    if (write(ready[1], &taken, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  char taken = 0;
+  ASSERT_EQ(1, read(ready[0], &taken, 1));
+  ASSERT_EQ('y', taken);
+  LoadedModule module;
+  ASSERT_TRUE(module.IsLoaded()) << loaded_library::LastError();
+  const auto setCountLine =
+      reinterpret_cast<int32_t (*)(int32_t)>(loaded_library::Symbol(module.Get(), "velmora_versioning_set_count_line"));
+  const auto create =
+      reinterpret_cast<int32_t (*)()>(loaded_library::Symbol(module.Get(), "velmora_versioning_create"));
+  const auto store = reinterpret_cast<int32_t (*)(const char*, const char*, const char*)>(
+      loaded_library::Symbol(module.Get(), "velmora_versioning_store"));
+  const auto close = reinterpret_cast<int32_t (*)(const char*, int32_t)>(
+      loaded_library::Symbol(module.Get(), "velmora_versioning_close"));
+  ASSERT_TRUE(setCountLine != nullptr && create != nullptr && store != nullptr && close != nullptr);
+  setCountLine(0);
+  ASSERT_GE(create(), 0);
+  ASSERT_EQ(0, store("S", "D", "T"));
+  EXPECT_LT(close("table", 0), 0);  // the wait ran out
+  EXPECT_FALSE(module.Unload());
+  EXPECT_TRUE(loaded_library::IsMapped(VELMORA_MODULE_PATH));
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  // The thread left waiting gets the lock and drops it at once.
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  int locked = -1;
+  for (int tries = 0; tries < 500 && locked != 0; ++tries) {
+    locked = flock(fd, LOCK_EX | LOCK_NB);
+    if (locked != 0) usleep(10000);
+  }
+  EXPECT_EQ(0, locked);
+  ::close(fd);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+#endif
 
 #if defined(_WIN32)
 // The loader turns a module's thread notifications off only when the module has no static TLS:

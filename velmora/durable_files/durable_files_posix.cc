@@ -9,14 +9,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "velmora/durable_files/durable_files.h"
+#include "velmora/durable_files/internal/lock_wait.h"
 #include "velmora/durable_files/internal/system_calls.h"
 
 namespace velmora {
@@ -305,61 +303,21 @@ int SetLock(int fd, short type, std::uint64_t offset, off_t length = 1) {
   }
 }
 
-// One wait for a lock in the system's queue, shared by the caller and the thread that waits.
-struct LockWait {
-  std::mutex mutex;
-  std::condition_variable done;
-  bool finished = false;
-  bool abandoned = false;
-  int result = 0;
-};
-
-// A lock the system queues its waiters for: taking it, blocked until it comes (0, else the
-// failure), and dropping it, both on a descriptor of the open file that holds it.
-struct BlockingLock {
-  int (*take)(int fd, std::uint64_t offset);
-  void (*drop)(int fd, std::uint64_t offset);
-};
-
-// Blocks in the system until lock is taken on fd (a duplicate of the caller's descriptor, so the
-// lock belongs to the caller's open file), then hands it over; when the caller gave up
-// meanwhile, the lock is dropped at once.
-void WaitInSystem(int fd, std::uint64_t offset, BlockingLock lock, const std::shared_ptr<LockWait>& wait) {
-  const int result = lock.take(fd, offset);
-  bool abandoned = false;
-  {
-    std::lock_guard<std::mutex> guard(wait->mutex);
-    wait->finished = true;
-    wait->result = result;
-    abandoned = wait->abandoned;
-  }
-  wait->done.notify_all();
-  // Dropped before the descriptor goes, so that no process forked meanwhile keeps it.
-  if (abandoned && result == 0) lock.drop(fd, offset);
-  Calls().close(fd);
-}
-
-// Takes lock on fd, waiting up to wait: 0; EBUSY when the wait ran out; else the failure. The
-// system queues blocked waiters and wakes them as the holder lets go, where polling would let a
-// holder that takes the lock again at once win every time. Blocking has no time limit, so the
-// blocked call runs on a thread of its own, started only for this wait, and the caller waits
-// for it at most wait; no signal is sent nor handled.
-int WaitFor(int fd, std::uint64_t offset, BlockingLock lock, std::chrono::milliseconds wait) {
+// Takes, on a duplicate of fd (so that the lock belongs to fd's open file), the lock that take
+// blocks for, waiting up to wait: 0; EBUSY when the wait ran out; else the failure. drop lets go
+// of a lock that came after the wait ran out.
+int WaitFor(int fd, std::uint64_t offset, int (*take)(int, std::uint64_t), void (*drop)(int, std::uint64_t),
+            std::chrono::milliseconds wait) {
   const int waiting = Calls().fcntlValue(fd, F_DUPFD_CLOEXEC, 0);
   if (waiting < 0) return Failure();
-  auto shared = std::make_shared<LockWait>();
-  try {
-    std::thread(WaitInSystem, waiting, offset, lock, shared).detach();
-  } catch (...) {
-    Calls().close(waiting);
-    return EAGAIN;  // no thread could be started
-  }
-  std::unique_lock<std::mutex> guard(shared->mutex);
-  if (shared->done.wait_for(guard, wait, [&] { return shared->finished; })) return shared->result;
-  // Given up: the lock, when it comes, is the thread's to drop. The caller closes its file after
-  // a refused lock, so no later lock of it can be mistaken for the one that comes.
-  shared->abandoned = true;
-  return EBUSY;
+  return WaitOnThread([=] { return take(waiting, offset); },
+                      [=](int result, bool abandoned) {
+                        // Dropped before the descriptor goes, so that no process forked
+                        // meanwhile keeps it.
+                        if (abandoned && result == 0) drop(waiting, offset);
+                        Calls().close(waiting);
+                      },
+                      wait);
 }
 
 int TakeByte(int fd, std::uint64_t offset) {
@@ -372,8 +330,6 @@ int TakeByte(int fd, std::uint64_t offset) {
 
 void DropByte(int fd, std::uint64_t offset) { SetLock(fd, F_UNLCK, offset); }
 
-constexpr BlockingLock kByteLock = {TakeByte, DropByte};
-
 int TakeWhole(int fd, std::uint64_t) {
   while (Calls().flock(fd, LOCK_EX) != 0) {
     if (errno != EINTR) return Failure();
@@ -382,8 +338,6 @@ int TakeWhole(int fd, std::uint64_t) {
 }
 
 void DropWhole(int fd, std::uint64_t) { Calls().flock(fd, LOCK_UN); }
-
-constexpr BlockingLock kWholeLock = {TakeWhole, DropWhole};
 
 // The failures of flock that say the file system cannot lock a folder: a network file system
 // that emulates flock by byte locks wants a descriptor open for writing (EBADF), or has no
@@ -401,7 +355,7 @@ int LockFile::TryLock(std::uint64_t offset) {
 int LockFile::Lock(std::uint64_t offset, std::chrono::milliseconds wait) {
   const int tried = TryLock(offset);
   if (tried != EBUSY || wait.count() <= 0) return tried;
-  return WaitFor(FdOf(handle_), offset, kByteLock, wait);
+  return WaitFor(FdOf(handle_), offset, TakeByte, DropByte, wait);
 }
 
 bool LockFile::IsAt(const std::string& path) const {
@@ -435,7 +389,7 @@ int FolderLock::Lock(const std::string& folder, std::chrono::milliseconds wait) 
     locked = errno == EWOULDBLOCK ? EBUSY : Failure();
     break;
   }
-  if (locked == EBUSY && wait.count() > 0) locked = WaitFor(fd, 0, kWholeLock, wait);
+  if (locked == EBUSY && wait.count() > 0) locked = WaitFor(fd, 0, TakeWhole, DropWhole, wait);
   if (locked != 0) return GiveUp(fd, NoFolderLocks(locked) ? ENOTSUP : locked);
   handle_ = fd;
   return 0;

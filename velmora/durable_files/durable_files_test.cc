@@ -221,6 +221,42 @@ TEST_F(DurableFilesTest, LockExcludesAnotherOpenLockFileUntilUnlocked) {
   EXPECT_EQ(0, first.TryLock(5)) << "closing drops every lock";
 }
 
+// A waiting lock comes once the holder lets go, and a wait that runs out answers EBUSY at its
+// bound; a lock that comes after the wait gave up is dropped at once, so the holder can take it
+// again.
+TEST_F(DurableFilesTest, WaitingLockInThisProcessComesOrGivesUpAtItsBound) {
+  using Clock = std::chrono::steady_clock;
+  LockFile holder;
+  ASSERT_EQ(0, holder.Open(PathOf("l.lock")));
+  ASSERT_EQ(0, holder.TryLock(4));
+  {
+    LockFile waiter;
+    ASSERT_EQ(0, waiter.Open(PathOf("l.lock")));
+    const auto started = Clock::now();
+    EXPECT_EQ(EBUSY, waiter.Lock(4, std::chrono::milliseconds(200)));
+    EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(190));
+  }
+  holder.Unlock(4);
+  // The abandoned wait takes the lock as it comes and drops it.
+  int retook = EBUSY;
+  for (int tries = 0; tries < 200 && retook == EBUSY; ++tries) {
+    retook = holder.TryLock(4);
+    if (retook == EBUSY) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(0, retook);
+  LockFile waiter;
+  ASSERT_EQ(0, waiter.Open(PathOf("l.lock")));
+  std::thread letGo([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    holder.Unlock(4);
+  });
+  EXPECT_EQ(0, waiter.Lock(4, std::chrono::seconds(30)));
+  letGo.join();
+  EXPECT_EQ(EBUSY, holder.TryLock(4));
+  waiter.Unlock(4);
+  EXPECT_EQ(0, holder.TryLock(4));
+}
+
 #if !defined(_WIN32)
 TEST_F(DurableFilesTest, LockOfAProcessIsDroppedWhenItIsKilled) {
   int ready[2];

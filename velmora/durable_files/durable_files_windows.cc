@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "velmora/durable_files/durable_files.h"
+#include "velmora/durable_files/internal/lock_wait.h"
 #include "velmora/durable_files/internal/windows_paths.h"
 #include "velmora/durable_files/internal/windows_rules.h"
 #include "velmora/system_errors/win32_errno.h"
@@ -559,12 +560,29 @@ int ReadableFile::Identity(FileIdentity& identity) const {
 }
 
 int LockFile::Lock(std::uint64_t offset, std::chrono::milliseconds wait) {
-  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait.count());
-  for (DWORD pause = 1;; pause = pause < 32 ? pause * 2 : pause) {
-    const int tried = TryLock(offset);
-    if (tried != EBUSY || GetTickCount64() >= deadline) return tried;
-    Sleep(pause);
+  const int tried = TryLock(offset);
+  if (tried != EBUSY || wait.count() <= 0) return tried;
+  // A handle of its own for the wait, of the same open file, which owns the lock; on a handle
+  // opened for synchronous use, LockFileEx without LOCKFILE_FAIL_IMMEDIATELY returns once the
+  // lock is granted, in the system's queue of waiters.
+  HANDLE waiting = INVALID_HANDLE_VALUE;
+  if (!DuplicateHandle(GetCurrentProcess(), HandleOf(handle_), GetCurrentProcess(), &waiting, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return LastFailure();
   }
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return WaitOnThread(
+      [=]() mutable {
+        if (LockFileEx(waiting, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) return 0;
+        return ErrnoOfWin32(GetLastError());
+      },
+      [=](int result, bool abandoned) mutable {
+        if (abandoned && result == 0) UnlockFileEx(waiting, 0, 1, 0, &at);
+        CloseHandle(waiting);
+      },
+      wait);
 }
 
 bool LockFile::IsAt(const std::string& path) const {

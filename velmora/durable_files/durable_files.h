@@ -154,8 +154,8 @@ class LockFile {
   // holds already (systems differ in what that does).
   int TryLock(std::uint64_t offset);
   // Takes the lock of the byte at offset, waiting up to wait while another holds it: 0; EBUSY
-  // when the wait ran out; else the failure. The wait is the system's own queue of waiters
-  // (on POSIX a thread blocked in the system for it while the caller waits at most wait).
+  // when the wait ran out; else the failure. The wait is the system's own queue of waiters (a
+  // thread blocked in the system for it while the caller waits at most wait).
   int Lock(std::uint64_t offset, std::chrono::milliseconds wait);
   // True when the file open here is still the one at path (a lock file removed or replaced
   // meanwhile is not: its locks exclude nobody who opens the path now).

@@ -81,16 +81,12 @@ void RecordTables::Reserve(int count) {
     auto target = std::make_unique<ORVSysSimpleHashTable>(count, HashByTarget, CompareByTarget);
     // Every record goes over in its order; each is unique in its index, so each insertion takes.
     if (!CopyInOrder(*source_, *source) || !CopyInOrder(*target_, *target)) return;
+    lookup_.MakeRoomFor(static_cast<std::size_t>(count));
     source_.swap(source);
     target_.swap(target);
   } catch (const std::bad_alloc&) {
     // A hint: the tables stay as they were and grow with their records.
   }
-}
-
-IFCMappingData* RecordTables::FindBySource(std::string_view sourceId) const {
-  IFCMappingData probe = IFCMappingData::ProbeBySource(sourceId);
-  return static_cast<IFCMappingData*>(source_->Locate(&probe));
 }
 
 IFCMappingData* RecordTables::FindByTarget(std::string_view targetId) const {
@@ -99,9 +95,24 @@ IFCMappingData* RecordTables::FindByTarget(std::string_view targetId) const {
 }
 
 int RecordTables::Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held) {
+  // The look-up index's room first: once the source index took the record, adding it there
+  // cannot fail.
+  const bool bySource = held == IFCMappingData::kInSource;
+  if (bySource) lookup_.MakeRoom();
   const int result = index.Insert(record);
-  if (result == 1) record->held_ |= held;
+  if (result == 1) {
+    record->held_ |= held;
+    if (bySource) lookup_.Add(record);
+  }
   return result;
+}
+
+IFCMappingData* RecordTables::Remove(ORVSysSimpleHashTable& index, IFCMappingData* probe, std::uint8_t held) {
+  auto* stored = static_cast<IFCMappingData*>(index.Remove(probe));
+  if (stored == nullptr) return nullptr;
+  stored->held_ = static_cast<std::uint8_t>(stored->held_ & ~held);
+  if (held == IFCMappingData::kInSource) lookup_.Remove(stored);
+  return stored;
 }
 
 struct RecordTables::Placer {
@@ -116,9 +127,7 @@ struct RecordTables::Placer {
   }
   int Insert(IndexSide side, IFCMappingData* record) { return tables.Insert(Index(side), record, Held(side)); }
   IFCMappingData* Remove(IndexSide side, IFCMappingData* record) {
-    auto* stored = static_cast<IFCMappingData*>(Index(side).Remove(record));
-    if (stored != nullptr) stored->held_ = static_cast<std::uint8_t>(stored->held_ & ~Held(side));
-    return stored;
+    return tables.Remove(Index(side), record, Held(side));
   }
   void LetGo(IndexSide, IFCMappingData* held) { tables.Discard(held); }
   void Failed(IndexSide side, IFCMappingData* record) {
@@ -160,8 +169,8 @@ bool RecordTables::InsertKeeping(IFCMappingData* record) {
 void RecordTables::Unlink(IFCMappingData* record) {
   if (record == nullptr) return;
   // The index holds this very record, so the element equal to it is the record itself.
-  if ((record->held_ & IFCMappingData::kInSource) != 0) source_->Remove(record);
-  if ((record->held_ & IFCMappingData::kInTarget) != 0) target_->Remove(record);
+  if ((record->held_ & IFCMappingData::kInSource) != 0) Remove(*source_, record, IFCMappingData::kInSource);
+  if ((record->held_ & IFCMappingData::kInTarget) != 0) Remove(*target_, record, IFCMappingData::kInTarget);
   record->held_ = 0;
 }
 

@@ -2,7 +2,9 @@
 // RecordTables: the versioning table's two indexes over one set of records, one by SourceID and
 // one by TargetID, with their hash and compare functions. It places a record so that it is the
 // only one with its SourceID and the only one with its TargetID, takes records out of both
-// indexes so that no index ever keeps a record that was freed, and frees each record once.
+// indexes so that no index ever keeps a record that was freed, and frees each record once. The
+// look-ups by SourceID go through an index of its own (KeyIndex) that holds the same records as
+// the source index.
 #ifndef VELMORA_VERSIONING_RECORDS_RECORD_TABLES_H_
 #define VELMORA_VERSIONING_RECORDS_RECORD_TABLES_H_
 
@@ -13,6 +15,7 @@
 #include "velmora/platform/system/simple_hash_table.h"
 #include "velmora/platform/system/unicode_string.h"
 #include "velmora/versioning/records/ifc_mapping_data.h"
+#include "velmora/versioning/records/key_index.h"
 #include "velmora/versioning/records/placing_rule.h"
 #include "velmora/versioning/records/record_arena.h"
 
@@ -56,11 +59,14 @@ class RecordTables {
   // Source() and Target() then answer the new indexes.
   void Reserve(int count);
 
+  // Asks for the memory a placing of record will read in the look-up index; changes nothing.
+  void PrefetchLookup(const IFCMappingData* record) const { lookup_.Prefetch(record); }
+
   // Where the records read from the table file are made; it lives as long as the tables.
   RecordArena& Arena() { return arena_; }
 
   // The record with this SourceID or TargetID, or null.
-  IFCMappingData* FindBySource(std::string_view sourceId) const;
+  IFCMappingData* FindBySource(std::string_view sourceId) const { return lookup_.Find(sourceId, KeyHash(sourceId)); }
   IFCMappingData* FindByTarget(std::string_view targetId) const;
 
   // Inserts record into the source index, then into the target index; a record already stored
@@ -87,6 +93,8 @@ class RecordTables {
   HRESULT PlaceHeld(IFCMappingData* record, PlacingForm form);
   // Inserts record into one index: 1 inserted, 0 a record with its key is stored, -1 failed.
   int Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held);
+  // Takes the record stored with probe's key out of one index and returns it, or null.
+  IFCMappingData* Remove(ORVSysSimpleHashTable& index, IFCMappingData* probe, std::uint8_t held);
   // The indexes as the placing rule sees them: three searches of an index when a record with
   // the key is stored, one when none is.
   struct Placer;
@@ -95,6 +103,8 @@ class RecordTables {
   RecordArena arena_;
   std::unique_ptr<ORVSysSimpleHashTable> source_;
   std::unique_ptr<ORVSysSimpleHashTable> target_;
+  // The records of source_, for FindBySource.
+  KeyIndex<&IFCMappingData::SourceID> lookup_;
 };
 
 // Places records into the tables in the order they are given, in batches. Used by the file
@@ -152,6 +162,7 @@ class PlacingQueue {
   static constexpr int kCachedRecords = 1 << 15;
 
   void Touch() const {
+    for (int i = 0; i < count_; ++i) tables_->PrefetchLookup(waiting_[i]);
     for (int i = 0; i < count_; ++i) static_cast<void>(tables_->Source().Locate(waiting_[i]));
     for (int i = 0; i < count_; ++i) static_cast<void>(tables_->Target().Locate(waiting_[i]));
   }

@@ -132,6 +132,14 @@ class KeyIndex {
     --count_;
   }
 
+  // Takes every record out and gives the slots back.
+  void Clear() {
+    ::operator delete(slots_);
+    slots_ = nullptr;
+    mask_ = 0;
+    count_ = 0;
+  }
+
   // The number of records held.
   std::size_t Size() const { return count_; }
 

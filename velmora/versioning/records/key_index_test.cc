@@ -3,7 +3,8 @@
 // differing position; after any mix of additions and removals (a removal moves the records after
 // it back) every record held is found by its text and no other text finds one; and, through
 // RecordTables, that the look-ups by SourceID answer what the platform's source index answers
-// after stores that replace records by either key, removals and a rebuild of the indexes.
+// before the index is built and after, after stores that replace records by either key, removals
+// and a rebuild of the indexes, and when the index cannot get its memory.
 #include "velmora/versioning/records/key_index.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "velmora/testing/allocation_failure_testing.h"
 #include "velmora/versioning/records/record_tables.h"
 
 namespace {
@@ -102,6 +104,66 @@ TEST_F(KeyIndexRecords, OnlyTheExactTextFindsARecord) {
   EXPECT_EQ(nullptr, Find(texts_[0]));
   EXPECT_EQ(records_[1], Find(texts_[1]));
   EXPECT_EQ(static_cast<std::size_t>(kTexts - 1), index_.Size());
+}
+
+// Tables holding the records "S0" .. "S<count - 1>", each with the target "T<i>".
+void PlaceNumbered(RecordTables& tables, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    ASSERT_EQ(S_OK, tables.Place(IFCMappingData::Create("S" + n, "2024-05-01", "T" + n), PlacingForm::kStore));
+  }
+}
+
+// Every record found by its SourceID, as the target index holds it, and a text no record has.
+void ExpectEveryRecordFound(const RecordTables& tables, int count, const std::string& when) {
+  for (int i = 0; i < count; ++i) {
+    const std::string n = std::to_string(i);
+    ASSERT_EQ(tables.FindByTarget("T" + n), tables.FindBySource("S" + n)) << when << " S" << n;
+    ASSERT_NE(nullptr, tables.FindBySource("S" + n)) << when << " S" << n;
+  }
+  EXPECT_EQ(nullptr, tables.FindBySource("S" + std::to_string(count))) << when;
+}
+
+TEST(KeyIndexTablesTest, LookupsAnswerTheSameBeforeTheIndexIsBuiltAndAfter) {
+  constexpr int kRecords = 1000;
+  RecordTables tables;
+  PlaceNumbered(tables, kRecords);
+  // The first pass starts on the source index and builds the look-up index a quarter through.
+  ExpectEveryRecordFound(tables, kRecords, "first pass");
+  // Stores and removals after the build go into the look-up index too.
+  for (int i = 0; i < kRecords; i += 2) tables.Discard(tables.FindBySource("S" + std::to_string(i)));
+  ASSERT_EQ(S_OK, tables.Place(IFCMappingData::Create("S0", "2024-05-02", "T0"), PlacingForm::kStore));
+  for (int i = 0; i < kRecords; ++i) {
+    const std::string n = std::to_string(i);
+    const bool held = i == 0 || i % 2 == 1;
+    EXPECT_EQ(held, tables.FindBySource("S" + n) != nullptr) << "S" << n;
+  }
+  EXPECT_EQ("2024-05-02", tables.FindBySource("S0")->ModificationDate());
+}
+
+TEST(KeyIndexTablesTest, AnIndexWithoutMemoryLeavesTheSourceIndexAnswering) {
+  if (!allocation_failure::kSeesLibraryAllocations) GTEST_SKIP() << "the library's allocations cannot be failed here";
+  constexpr int kRecords = 200;
+  RecordTables tables;
+  PlaceNumbered(tables, kRecords);
+  // The build's one allocation fails: the look-ups go on from the source index.
+  allocation_failure::FailAllocation(0);
+  ExpectEveryRecordFound(tables, kRecords, "build failed");
+  EXPECT_TRUE(allocation_failure::StopFailing()) << "the index was never built";
+  ExpectEveryRecordFound(tables, kRecords, "built later");
+  // Built: the store that outgrows the index's 512 slots (three quarters of them in use) and
+  // cannot have its new slots gives the index up, not the store.
+  constexpr int kFull = 384;
+  for (int i = kRecords; i < kFull; ++i) {
+    const std::string n = std::to_string(i);
+    ASSERT_EQ(S_OK, tables.Place(IFCMappingData::Create("S" + n, "2024-05-01", "T" + n), PlacingForm::kStore));
+  }
+  const std::string n = std::to_string(kFull);
+  IFCMappingData* record = IFCMappingData::Create("S" + n, "2024-05-01", "T" + n);
+  allocation_failure::FailAllocation(0);
+  EXPECT_EQ(S_OK, tables.Place(record, PlacingForm::kStore));
+  EXPECT_TRUE(allocation_failure::StopFailing()) << "the index did not grow";
+  ExpectEveryRecordFound(tables, kFull + 1, "index given up");
 }
 
 TEST(KeyIndexTablesTest, LookupsBySourceAnswerWhatTheSourceIndexHolds) {

@@ -81,12 +81,55 @@ void RecordTables::Reserve(int count) {
     auto target = std::make_unique<ORVSysSimpleHashTable>(count, HashByTarget, CompareByTarget);
     // Every record goes over in its order; each is unique in its index, so each insertion takes.
     if (!CopyInOrder(*source_, *source) || !CopyInOrder(*target_, *target)) return;
-    lookup_.MakeRoomFor(static_cast<std::size_t>(count));
     source_.swap(source);
     target_.swap(target);
   } catch (const std::bad_alloc&) {
     // A hint: the tables stay as they were and grow with their records.
   }
+  if (lookupBuilt_) MakeLookupRoom(static_cast<std::size_t>(count));
+}
+
+IFCMappingData* RecordTables::FindBySourceWithoutLookup(std::string_view sourceId) const {
+  if (++lookupsWithout_ > static_cast<std::size_t>(source_->Size()) / 4 && BuildLookup()) {
+    return lookup_.Find(sourceId, KeyHash(sourceId));
+  }
+  IFCMappingData probe = IFCMappingData::ProbeBySource(sourceId);
+  return static_cast<IFCMappingData*>(source_->Locate(&probe));
+}
+
+bool RecordTables::BuildLookup() const {
+  const int size = source_->Size();
+  try {
+    lookup_.MakeRoomFor(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    DropLookup();
+    return false;
+  }
+  // The records come in the order they were made, mostly one after the other in memory; their
+  // slots are spread over the index: each slot is asked for a few records ahead of its record.
+  constexpr int kAhead = 8;
+  const auto record = [this](int position) { return static_cast<IFCMappingData*>(source_->Get(position)); };
+  for (int i = 0; i < size && i < kAhead; ++i) lookup_.Prefetch(record(i));
+  for (int i = 0; i < size; ++i) {
+    if (i + kAhead < size) lookup_.Prefetch(record(i + kAhead));
+    lookup_.Add(record(i));
+  }
+  lookupBuilt_ = true;
+  return true;
+}
+
+void RecordTables::MakeLookupRoom(std::size_t count) {
+  try {
+    lookup_.MakeRoomFor(count);
+  } catch (const std::bad_alloc&) {
+    DropLookup();
+  }
+}
+
+void RecordTables::DropLookup() const {
+  lookup_.Clear();
+  lookupBuilt_ = false;
+  lookupsWithout_ = 0;
 }
 
 IFCMappingData* RecordTables::FindByTarget(std::string_view targetId) const {
@@ -98,11 +141,11 @@ int RecordTables::Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, s
   // The look-up index's room first: once the source index took the record, adding it there
   // cannot fail.
   const bool bySource = held == IFCMappingData::kInSource;
-  if (bySource) lookup_.MakeRoom();
+  if (bySource && lookupBuilt_) MakeLookupRoom(lookup_.Size() + 1);
   const int result = index.Insert(record);
   if (result == 1) {
     record->held_ |= held;
-    if (bySource) lookup_.Add(record);
+    if (bySource && lookupBuilt_) lookup_.Add(record);
   }
   return result;
 }
@@ -111,7 +154,7 @@ IFCMappingData* RecordTables::Remove(ORVSysSimpleHashTable& index, IFCMappingDat
   auto* stored = static_cast<IFCMappingData*>(index.Remove(probe));
   if (stored == nullptr) return nullptr;
   stored->held_ = static_cast<std::uint8_t>(stored->held_ & ~held);
-  if (held == IFCMappingData::kInSource) lookup_.Remove(stored);
+  if (held == IFCMappingData::kInSource && lookupBuilt_) lookup_.Remove(stored);
   return stored;
 }
 

@@ -123,7 +123,7 @@ HRESULT ORVMOVRVersioningMapping::LocateInputElementInVersioningTable(const ORVU
   const bool representation = record != nullptr ? record->IsRepresentation() : IsRepresentationId(ViewOf(sourceId));
   if (record != nullptr) {
     // Compared before targetId is written, for the same reason.
-    const bool outdated = velmora::versioning::TextBefore(record->ModificationDate(), ViewOf(currentDate));
+    const bool outdated = record->ModificationDate() < ViewOf(currentDate);
     try {
       targetId = record->TargetID().text;
       result = outdated ? S_FALSE : S_OK;

@@ -5,9 +5,7 @@
 #ifndef VELMORA_VERSIONING_RECORDS_IFC_MAPPING_DATA_H_
 #define VELMORA_VERSIONING_RECORDS_IFC_MAPPING_DATA_H_
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "velmora/hashing/text_hash.h"
@@ -22,26 +20,6 @@ class RecordTables;
 // The text of a string, its length known.
 inline std::string_view ViewOf(const ORVUnicodeString& text) {
   return std::string_view(text.ConvertToChar(), static_cast<std::size_t>(text.GetLengthInChar()));
-}
-
-// True when first sorts before second, byte by byte, bytes taken as unsigned, a prefix first:
-// what first < second says of two views, compared in line eight bytes a step for the short
-// texts dates are.
-inline bool TextBefore(std::string_view first, std::string_view second) {
-  const std::size_t common = first.size() < second.size() ? first.size() : second.size();
-  std::size_t at = 0;
-  for (; at + 8 <= common; at += 8) {
-    std::uint64_t a, b;
-    std::memcpy(&a, first.data() + at, 8);
-    std::memcpy(&b, second.data() + at, 8);
-    if (a != b) break;
-  }
-  for (; at < common; ++at) {
-    const auto a = static_cast<unsigned char>(first[at]);
-    const auto b = static_cast<unsigned char>(second[at]);
-    if (a != b) return a < b;
-  }
-  return first.size() < second.size();
 }
 
 // True for the SourceID of a representation record: it contains "REP:".

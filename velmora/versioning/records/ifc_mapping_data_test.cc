@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of the versioning record: its texts kept byte for byte in its one allocation, on the heap
 // or in an arena, its keys' hash kept in it, probes by one key, which source ids make a
-// representation record, whether its line reads back, and the order its dates are compared in.
+// representation record, and whether its line reads back.
 #include "velmora/versioning/records/ifc_mapping_data.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,6 @@ namespace {
 
 using velmora::versioning::KeyHash;
 using velmora::versioning::RecordArena;
-using velmora::versioning::TextBefore;
 
 struct TextsCase {
   const char* description;
@@ -112,33 +111,6 @@ TEST(IFCMappingDataRecord, RepresentationRecordsHoldRepColonInTheirSourceId) {
     IFCMappingData* record = IFCMappingData::Create(c.source, "D", "T");
     EXPECT_EQ(c.representation, record->IsRepresentation());
     IFCMappingData::Free(record);
-  }
-}
-
-// Dates and any other texts in the order of their bytes taken as unsigned, a prefix first: every
-// pair of texts that differ in the first word, a later word, the tail, by a high byte or by
-// length only.
-TEST(IFCMappingDataRecord, TextBeforeOrdersAsTheTextsBytes) {
-  const std::string texts[] = {"",
-                               "2",
-                               "2024-05-01",
-                               "2024-05-01T10:00:00",
-                               "2024-05-01T10:00:01",
-                               "2024-05-01T10:00:00Z",
-                               "2024-05-02T10:00:00",
-                               "2024-06-01T10:00:00",
-                               "2025-05-01T10:00:00",
-                               "2024-05-01T1\x80:00:00",
-                               "2024-05-01T1\x7f:00:00",
-                               "\xff"
-                               "024-05-01T10:00:00",
-                               std::string("2024-05\0-01", 11),
-                               std::string("2024-05\0-02", 11)};
-  for (const std::string& first : texts) {
-    for (const std::string& second : texts) {
-      EXPECT_EQ(std::string_view(first) < std::string_view(second), TextBefore(first, second))
-          << "\"" << first << "\" before \"" << second << "\"";
-    }
   }
 }
 

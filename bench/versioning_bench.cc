@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The versioning table in memory: looking records up by source id and by target id, in
-// insertion order and shuffled, and storing them with the memory each record takes, beside the
-// same work on std::unordered_map and absl::flat_hash_map. The texts are built before timing
-// and are the same for every implementation.
+// insertion order and shuffled, and storing them, with the memory each record takes once stored
+// and once looked up, beside the same work on std::unordered_map and absl::flat_hash_map. The
+// texts are built before timing and are the same for every implementation.
 //
 // Each work runs with 22-character source ids and short targets (Work/Impl/N, N = 10^4 and 10^6)
 // and with the identifiers converters store, 36-character UUID or "#1234" source ids and

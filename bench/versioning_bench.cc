@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The versioning table in memory: looking records up by source id and by target id, in
-// insertion order and shuffled, and storing them with the memory each record takes, beside the
-// same work on std::unordered_map and absl::flat_hash_map. The texts are built before timing
-// and are the same for every implementation.
+// insertion order and shuffled, and storing them, with the memory each record takes once stored
+// and once looked up, beside the same work on std::unordered_map and absl::flat_hash_map. The
+// texts are built before timing and are the same for every implementation.
 //
 // Each work runs with 22-character source ids and short targets (Work/Impl/N, N = 10^4 and 10^6)
 // and with the identifiers converters store, 36-character UUID or "#1234" source ids and
@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,11 @@ void StoreAll(Table& table, const Records& records) {
 void LocateVelmora(benchmark::State& state, IdForm form, Key key, bool shuffled) {
   const Records records(CountOf(state), form);
   const std::vector<std::size_t> order = ProbeOrder(records.size(), shuffled);
+  const std::size_t before = bench_support::HeapInUse();
   ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
   StoreAll(*mapping, records);
   ORVUnicodeString out;
-  for (auto _ : state) {
+  const auto pass = [&] {
     for (std::size_t i : order) {
       if (key == Key::kSource) {
         benchmark::DoNotOptimize(
@@ -58,37 +60,46 @@ void LocateVelmora(benchmark::State& state, IdForm form, Key key, bool shuffled)
         benchmark::DoNotOptimize(mapping->LocateOutputElementInVersioningTable(records.targetTexts[i], out));
       }
     }
-  }
+  };
+  // One pass before timing, after which the table holds what it keeps for its lookups.
+  pass();
+  bench_support::ReportBytesPerRecord(state, before);
+  for (auto _ : state) pass();
   ORVMOVRVersioningMapping::DeleteInstance();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // The baselines do what the two lookups do: copy out the other key and, by source, compare the
-// stored date with the current one.
+// stored date with the current one. As the library's, each runs one pass before timing and
+// gives the bytes its table then holds per record (bytes_per_record).
 template <class Table>
 void LocateBaseline(benchmark::State& state, IdForm form, Key key, bool shuffled) {
   const Records records(CountOf(state), form);
   const std::vector<std::size_t> order = ProbeOrder(records.size(), shuffled);
-  Table table;
-  StoreAll(table, records);
+  const std::size_t before = bench_support::HeapInUse();
+  auto table = std::make_unique<Table>();
+  StoreAll(*table, records);
   std::string out;
-  for (auto _ : state) {
+  const auto pass = [&] {
     for (std::size_t i : order) {
       if (key == Key::kSource) {
-        const auto found = table.bySource.find(records.sources[i]);
+        const auto found = table->bySource.find(records.sources[i]);
         bool outdated = false;
-        if (found != table.bySource.end()) {
+        if (found != table->bySource.end()) {
           out.assign(found->second.Target());
           outdated = found->second.Date() < records.dates[i];
         }
         benchmark::DoNotOptimize(outdated);
       } else {
-        const auto found = table.byTarget.find(records.targets[i]);
-        if (found != table.byTarget.end()) out.assign(found->second);
+        const auto found = table->byTarget.find(records.targets[i]);
+        if (found != table->byTarget.end()) out.assign(found->second);
       }
       benchmark::DoNotOptimize(out);
     }
-  }
+  };
+  pass();
+  bench_support::ReportBytesPerRecord(state, before);
+  for (auto _ : state) pass();
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 

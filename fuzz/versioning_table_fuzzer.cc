@@ -2,7 +2,8 @@
 // Fuzzes the versioning table reader with arbitrary file contents: reading must never crash or
 // leak, and a table read and written back must read back to the same records and the same bytes
 // (unless a target id ends with a carriage return, which the line format cannot carry: a reader
-// takes "\r\n" as a line end).
+// takes "\r\n" as a line end); and every element record read is found by its source id, whose
+// target finds that source id again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +35,20 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Every element record's source id locates a target, and that target locates the same source
+// id: the lookups by either key answer the records the table holds.
+void CheckLookups(ORVMOVRVersioningMapping& mapping) {
+  ORVListValORVUnicodeString sources;
+  if (mapping.GetListOFSourceUIDs(sources) != S_OK) return;
+  const ORVUnicodeString anyDate("");
+  for (int i = 1; i <= sources.Size(); ++i) {
+    ORVUnicodeString target;
+    ORVUnicodeString source;
+    if (FAILED(mapping.LocateInputElementInVersioningTable(sources[i], anyDate, target))) std::abort();
+    if (mapping.LocateOutputElementInVersioningTable(target, source) != S_OK || source != sources[i]) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -45,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ORVUnicodeString exchangeType("MOVR_DSP_IFC");
   ORVMOVRVersioningMapping* mapping = ORVMOVRVersioningMapping::CreateInstance();
   mapping->CreateVersioningTable("t", exchangeType);
+  CheckLookups(*mapping);
   mapping->CloseVersioningTable("t", 0);
   const std::string written = ReadAll(path);
 

@@ -2,7 +2,6 @@
 // The versioning table's record: its one allocation, holding the record and its three texts.
 #include "velmora/versioning/records/ifc_mapping_data.h"
 
-#include "velmora/hashing/text_hash.h"
 #include "velmora/versioning/records/record_arena.h"
 #include "velmora/versioning/records/table_line.h"
 
@@ -12,8 +11,6 @@
 
 namespace velmora {
 namespace versioning {
-
-std::uint32_t KeyHash(std::string_view text) { return hashing::TextHash(text.data(), text.size()); }
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "velmora/hashing/text_hash.h"
 #include "velmora/platform/system/unicode_string.h"
 
 namespace velmora {
@@ -25,7 +26,7 @@ inline std::string_view ViewOf(const ORVUnicodeString& text) {
 inline bool IsRepresentationId(std::string_view sourceId) { return sourceId.find("REP:") != std::string_view::npos; }
 
 // The hash the indexes file a key under, the same for a record's key and a caller's text.
-std::uint32_t KeyHash(std::string_view text);
+inline std::uint32_t KeyHash(std::string_view text) { return hashing::TextHash(text.data(), text.size()); }
 
 // A key of a record: where its text is, how long, and its hash, which the indexes compare before
 // the text. A key without text (null) is no key: it equals nothing.

@@ -86,11 +86,50 @@ void RecordTables::Reserve(int count) {
   } catch (const std::bad_alloc&) {
     // A hint: the tables stay as they were and grow with their records.
   }
+  if (lookupBuilt_) MakeLookupRoom(static_cast<std::size_t>(count));
 }
 
-IFCMappingData* RecordTables::FindBySource(std::string_view sourceId) const {
+IFCMappingData* RecordTables::FindBySourceWithoutLookup(std::string_view sourceId) const {
+  if (++lookupsWithout_ > static_cast<std::size_t>(source_->Size()) / 4 && BuildLookup()) {
+    return lookup_.Find(sourceId, KeyHash(sourceId));
+  }
   IFCMappingData probe = IFCMappingData::ProbeBySource(sourceId);
   return static_cast<IFCMappingData*>(source_->Locate(&probe));
+}
+
+bool RecordTables::BuildLookup() const {
+  const int size = source_->Size();
+  try {
+    lookup_.MakeRoomFor(static_cast<std::size_t>(size));
+  } catch (const std::bad_alloc&) {
+    DropLookup();
+    return false;
+  }
+  // The records come in the order they were made, mostly one after the other in memory; their
+  // slots are spread over the index: each slot is asked for a few records ahead of its record.
+  constexpr int kAhead = 8;
+  const auto record = [this](int position) { return static_cast<IFCMappingData*>(source_->Get(position)); };
+  for (int i = 0; i < size && i < kAhead; ++i) lookup_.Prefetch(record(i));
+  for (int i = 0; i < size; ++i) {
+    if (i + kAhead < size) lookup_.Prefetch(record(i + kAhead));
+    lookup_.Add(record(i));
+  }
+  lookupBuilt_ = true;
+  return true;
+}
+
+void RecordTables::MakeLookupRoom(std::size_t count) {
+  try {
+    lookup_.MakeRoomFor(count);
+  } catch (const std::bad_alloc&) {
+    DropLookup();
+  }
+}
+
+void RecordTables::DropLookup() const {
+  lookup_.Clear();
+  lookupBuilt_ = false;
+  lookupsWithout_ = 0;
 }
 
 IFCMappingData* RecordTables::FindByTarget(std::string_view targetId) const {
@@ -99,9 +138,24 @@ IFCMappingData* RecordTables::FindByTarget(std::string_view targetId) const {
 }
 
 int RecordTables::Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held) {
+  // The look-up index's room first: once the source index took the record, adding it there
+  // cannot fail.
+  const bool bySource = held == IFCMappingData::kInSource;
+  if (bySource && lookupBuilt_) MakeLookupRoom(lookup_.Size() + 1);
   const int result = index.Insert(record);
-  if (result == 1) record->held_ |= held;
+  if (result == 1) {
+    record->held_ |= held;
+    if (bySource && lookupBuilt_) lookup_.Add(record);
+  }
   return result;
+}
+
+IFCMappingData* RecordTables::Remove(ORVSysSimpleHashTable& index, IFCMappingData* probe, std::uint8_t held) {
+  auto* stored = static_cast<IFCMappingData*>(index.Remove(probe));
+  if (stored == nullptr) return nullptr;
+  stored->held_ = static_cast<std::uint8_t>(stored->held_ & ~held);
+  if (held == IFCMappingData::kInSource && lookupBuilt_) lookup_.Remove(stored);
+  return stored;
 }
 
 struct RecordTables::Placer {
@@ -116,9 +170,7 @@ struct RecordTables::Placer {
   }
   int Insert(IndexSide side, IFCMappingData* record) { return tables.Insert(Index(side), record, Held(side)); }
   IFCMappingData* Remove(IndexSide side, IFCMappingData* record) {
-    auto* stored = static_cast<IFCMappingData*>(Index(side).Remove(record));
-    if (stored != nullptr) stored->held_ = static_cast<std::uint8_t>(stored->held_ & ~Held(side));
-    return stored;
+    return tables.Remove(Index(side), record, Held(side));
   }
   void LetGo(IndexSide, IFCMappingData* held) { tables.Discard(held); }
   void Failed(IndexSide side, IFCMappingData* record) {
@@ -160,8 +212,8 @@ bool RecordTables::InsertKeeping(IFCMappingData* record) {
 void RecordTables::Unlink(IFCMappingData* record) {
   if (record == nullptr) return;
   // The index holds this very record, so the element equal to it is the record itself.
-  if ((record->held_ & IFCMappingData::kInSource) != 0) source_->Remove(record);
-  if ((record->held_ & IFCMappingData::kInTarget) != 0) target_->Remove(record);
+  if ((record->held_ & IFCMappingData::kInSource) != 0) Remove(*source_, record, IFCMappingData::kInSource);
+  if ((record->held_ & IFCMappingData::kInTarget) != 0) Remove(*target_, record, IFCMappingData::kInTarget);
   record->held_ = 0;
 }
 

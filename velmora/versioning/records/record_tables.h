@@ -3,6 +3,12 @@
 // one by TargetID, with their hash and compare functions. It places a record so that it is the
 // only one with its SourceID and the only one with its TargetID, takes records out of both
 // indexes so that no index ever keeps a record that was freed, and frees each record once.
+//
+// Once the look-ups by SourceID have come to a quarter of the records, the tables build an index
+// of their own over the same records as the source index (KeyIndex) and answer them from it, so
+// that loads and stores nobody looks up pay nothing for it; from then on it follows every change
+// of the source index. An index that cannot get its memory is given up, and the source index
+// answers until it can be built again: the answers are the same either way.
 #ifndef VELMORA_VERSIONING_RECORDS_RECORD_TABLES_H_
 #define VELMORA_VERSIONING_RECORDS_RECORD_TABLES_H_
 
@@ -13,6 +19,7 @@
 #include "velmora/platform/system/simple_hash_table.h"
 #include "velmora/platform/system/unicode_string.h"
 #include "velmora/versioning/records/ifc_mapping_data.h"
+#include "velmora/versioning/records/key_index.h"
 #include "velmora/versioning/records/placing_rule.h"
 #include "velmora/versioning/records/record_arena.h"
 
@@ -56,11 +63,18 @@ class RecordTables {
   // Source() and Target() then answer the new indexes.
   void Reserve(int count);
 
+  // Asks for the memory a placing of record will read in the look-up index; changes nothing.
+  void PrefetchLookup(const IFCMappingData* record) const {
+    if (lookupBuilt_) lookup_.Prefetch(record);
+  }
+
   // Where the records read from the table file are made; it lives as long as the tables.
   RecordArena& Arena() { return arena_; }
 
   // The record with this SourceID or TargetID, or null.
-  IFCMappingData* FindBySource(std::string_view sourceId) const;
+  IFCMappingData* FindBySource(std::string_view sourceId) const {
+    return lookupBuilt_ ? lookup_.Find(sourceId, KeyHash(sourceId)) : FindBySourceWithoutLookup(sourceId);
+  }
   IFCMappingData* FindByTarget(std::string_view targetId) const;
 
   // Inserts record into the source index, then into the target index; a record already stored
@@ -87,6 +101,18 @@ class RecordTables {
   HRESULT PlaceHeld(IFCMappingData* record, PlacingForm form);
   // Inserts record into one index: 1 inserted, 0 a record with its key is stored, -1 failed.
   int Insert(ORVSysSimpleHashTable& index, IFCMappingData* record, std::uint8_t held);
+  // Takes the record stored with probe's key out of one index and returns it, or null.
+  IFCMappingData* Remove(ORVSysSimpleHashTable& index, IFCMappingData* probe, std::uint8_t held);
+  // FindBySource before the look-up index is built: the source index answers, and the look-up
+  // that brings the look-ups so far to a quarter of the records builds it.
+  IFCMappingData* FindBySourceWithoutLookup(std::string_view sourceId) const;
+  // Puts every record of the source index into the look-up index; false, the index given up,
+  // when its memory cannot be had.
+  bool BuildLookup() const;
+  // Room in the look-up index for count records in all; without memory it is given up.
+  void MakeLookupRoom(std::size_t count);
+  // Gives the look-up index up; the source index answers until it is built again.
+  void DropLookup() const;
   // The indexes as the placing rule sees them: three searches of an index when a record with
   // the key is stored, one when none is.
   struct Placer;
@@ -95,6 +121,12 @@ class RecordTables {
   RecordArena arena_;
   std::unique_ptr<ORVSysSimpleHashTable> source_;
   std::unique_ptr<ORVSysSimpleHashTable> target_;
+  // Once built (lookupBuilt_), the records of source_, for FindBySource; before, the number of
+  // look-ups the source index answered. Changed by const look-ups: the tables are used by one
+  // thread at a time.
+  mutable KeyIndex<&IFCMappingData::SourceID> lookup_;
+  mutable bool lookupBuilt_ = false;
+  mutable std::size_t lookupsWithout_ = 0;
 };
 
 // Places records into the tables in the order they are given, in batches. Used by the file
@@ -152,6 +184,7 @@ class PlacingQueue {
   static constexpr int kCachedRecords = 1 << 15;
 
   void Touch() const {
+    for (int i = 0; i < count_; ++i) tables_->PrefetchLookup(waiting_[i]);
     for (int i = 0; i < count_; ++i) static_cast<void>(tables_->Source().Locate(waiting_[i]));
     for (int i = 0; i < count_; ++i) static_cast<void>(tables_->Target().Locate(waiting_[i]));
   }

@@ -15,10 +15,8 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -26,6 +24,7 @@
 #include "tests/load/program_run.h"
 #include "velmora/platform/runtime/base_unknown.h"
 #include "velmora/platform/runtime/components.h"
+#include "velmora/testing/holder_testing.h"
 
 // Only named here, to call its GetInstance through the right function type.
 class ORVDataExchangeReport;
@@ -187,22 +186,13 @@ TEST(UnloadAfterAWaitRanOut, KeepsTheModuleForTheThreadLeftWaiting) {
   ASSERT_NE(mkdtemp(folderTemplate), nullptr);
   const std::string folder = folderTemplate;
   ASSERT_EQ(0, setenv("ORVTemp", folder.c_str(), 1));
-  int ready[2];
-  ASSERT_EQ(0, pipe(ready));
   // Another process holds the folder's lock, which a close of a table file takes after its
   // name's lock.
-  const pid_t holder = fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
+  const pid_t holder = holder_testing::StartHolder([&] {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    const char taken = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-    if (write(ready[1], &taken, 1) != 1) _exit(1);
-    pause();
-    _exit(0);
-  }
-  char taken = 0;
-  ASSERT_EQ(1, read(ready[0], &taken, 1));
-  ASSERT_EQ('y', taken);
+    return fd >= 0 && flock(fd, LOCK_EX) == 0;
+  });
+  ASSERT_GT(holder, 0);
   LoadedModule module;
   ASSERT_TRUE(module.IsLoaded()) << loaded_library::LastError();
   const auto setCountLine =
@@ -220,8 +210,7 @@ TEST(UnloadAfterAWaitRanOut, KeepsTheModuleForTheThreadLeftWaiting) {
   EXPECT_LT(close("table", 0), 0);  // the wait ran out
   EXPECT_FALSE(module.Unload());
   EXPECT_TRUE(loaded_library::IsMapped(VELMORA_MODULE_PATH));
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
+  holder_testing::StopHolder(holder);
   // The thread left waiting gets the lock and drops it at once.
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
@@ -232,8 +221,6 @@ TEST(UnloadAfterAWaitRanOut, KeepsTheModuleForTheThreadLeftWaiting) {
   }
   EXPECT_EQ(0, locked);
   ::close(fd);
-  ::close(ready[0]);
-  ::close(ready[1]);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "velmora/testing/holder_testing.h"
 #include "velmora/testing/scratch_testing.h"
 #include "velmora/testing/wine_testing.h"
 
@@ -259,28 +260,16 @@ TEST_F(DurableFilesTest, WaitingLockInThisProcessComesOrGivesUpAtItsBound) {
 
 #if !defined(_WIN32)
 TEST_F(DurableFilesTest, LockOfAProcessIsDroppedWhenItIsKilled) {
-  int ready[2];
-  ASSERT_EQ(0, pipe(ready));
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    LockFile lock;
-    const char taken = lock.Open(PathOf("l.lock")) == 0 && lock.TryLock(1u << 20) == 0 ? 'y' : 'n';
-    if (write(ready[1], &taken, 1) != 1) _exit(1);
-    pause();
-    _exit(0);
-  }
-  char taken = 0;
-  ASSERT_EQ(1, read(ready[0], &taken, 1));
-  ASSERT_EQ('y', taken);
+  const pid_t child = holder_testing::StartHolder([&] {
+    static LockFile lock;  // held on by the holder
+    return lock.Open(PathOf("l.lock")) == 0 && lock.TryLock(1u << 20) == 0;
+  });
+  ASSERT_GT(child, 0);
   LockFile lock;
   ASSERT_EQ(0, lock.Open(PathOf("l.lock")));
   EXPECT_EQ(EBUSY, lock.TryLock(1u << 20));
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  holder_testing::StopHolder(child);
   EXPECT_EQ(0, lock.TryLock(1u << 20));
-  close(ready[0]);
-  close(ready[1]);
 }
 
 // A process forked while a lock is held shares the open lock file: closing it in the parent
@@ -404,30 +393,18 @@ TEST_F(DurableFilesTest, FolderLockHasOneHolderAtATime) {
   EXPECT_FALSE(first.IsHeld());
   second.Close();
 
-  int ready[2];
-  ASSERT_EQ(0, pipe(ready));
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    FolderLock lock;
-    const char taken = lock.Lock(directory_, std::chrono::milliseconds(0)) == 0 ? 'y' : 'n';
-    if (write(ready[1], &taken, 1) != 1) _exit(1);
-    pause();
-    _exit(0);
-  }
-  char taken = 0;
-  ASSERT_EQ(1, read(ready[0], &taken, 1));
-  ASSERT_EQ('y', taken);
+  const pid_t child = holder_testing::StartHolder([&] {
+    static FolderLock lock;  // held on by the holder
+    return lock.Lock(directory_, std::chrono::milliseconds(0)) == 0;
+  });
+  ASSERT_GT(child, 0);
   EXPECT_EQ(EBUSY, first.Lock(directory_, std::chrono::milliseconds(0)));
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  holder_testing::StopHolder(child);
   EXPECT_EQ(0, first.Lock(directory_, std::chrono::milliseconds(0)));
   EXPECT_EQ(ENOENT, second.Lock(PathOf("absent"), std::chrono::milliseconds(0)));
   // A folder its user may write but not read has no lock for it (root reads every folder).
   ASSERT_EQ(0, mkdir(PathOf("unreadable").c_str(), 0300));
   EXPECT_EQ(geteuid() == 0 ? 0 : ENOTSUP, second.Lock(PathOf("unreadable"), std::chrono::milliseconds(0)));
-  close(ready[0]);
-  close(ready[1]);
 }
 
 // A new lock file is writable by every user who may write its folder, whatever the umask, so

@@ -4,6 +4,8 @@
 #ifndef VELMORA_VERSIONING_RECORDS_TABLE_LINE_H_
 #define VELMORA_VERSIONING_RECORDS_TABLE_LINE_H_
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,6 +13,9 @@
 
 namespace velmora {
 namespace versioning {
+
+// What stands between two fields of a line.
+constexpr std::string_view kFieldSeparator = "    ";
 
 // The date written on the representation lines, whose own dates are not kept.
 constexpr char kRepresentationDate[] = "0000000000";
@@ -26,6 +31,29 @@ IFCMappingData* RecordFromLine(std::string_view line, RecordArena* arena = nullp
 // holds "\r" or "\n", sourceId and date neither hold "    " nor end with a space (which would
 // move the separator into them), and the line is within the reader's length limit.
 bool LineReadsBack(std::string_view sourceId, std::string_view date, std::string_view targetId);
+
+// The bytes of the line of (sourceId, date, targetId), line end included.
+inline std::size_t TableLineSize(std::string_view sourceId, std::string_view date, std::string_view targetId) {
+  return sourceId.size() + date.size() + targetId.size() + 2 * kFieldSeparator.size() + 1;
+}
+
+// Writes the line of (sourceId, date, targetId), line end included, at at, which has room for
+// its TableLineSize bytes; returns the end of what it wrote. Inline: a writer's loop pays no
+// call per line, only the copies.
+inline char* PutTableLine(char* at, std::string_view sourceId, std::string_view date, std::string_view targetId) {
+  const auto put = [&at](std::string_view text) {
+    // An empty view may have no data at all.
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
+    at += text.size();
+  };
+  put(sourceId);
+  put(kFieldSeparator);
+  put(date);
+  put(kFieldSeparator);
+  put(targetId);
+  *at++ = '\n';
+  return at;
+}
 
 // Appends the line of (sourceId, date, targetId), line end included, to out.
 void AppendTableLine(std::string& out, std::string_view sourceId, std::string_view date, std::string_view targetId);

@@ -20,7 +20,8 @@ void LinePieces::PutPastTheEnd(std::string_view sourceId, std::string_view date,
     return;
   }
   // Longer than the buffer: field by field, as they are.
-  for (const std::string_view part : {sourceId, kFieldSeparator, date, kFieldSeparator, targetId, std::string_view("\n")}) {
+  for (const std::string_view part :
+       {sourceId, kFieldSeparator, date, kFieldSeparator, targetId, std::string_view("\n")}) {
     if (failure_ == 0 && !part.empty()) failure_ = file_.Write(part.data(), part.size());
   }
 }

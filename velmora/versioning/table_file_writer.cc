@@ -97,6 +97,41 @@ bool HasLines(const IFCMappingData& record, CloseOutcome& outcome) {
   return false;
 }
 
+// The records of tables in their order, each asked for a few positions before it is used and
+// its memory fetched meanwhile: a large table's records lie all over the heap, and each would
+// otherwise hold the writer up while it comes from memory.
+class RecordsInOrder {
+ public:
+  explicit RecordsInOrder(const RecordTables& tables) : tables_(tables), size_(tables.Size()) {
+    for (int i = 0; i < kAhead && i < size_; ++i) Fetch(i);
+  }
+  int Size() const { return size_; }
+  // The record at position; positions are asked for in order, from 0.
+  const IFCMappingData* Next(int position) {
+    const IFCMappingData* record = ahead_[position % kAhead];
+    if (position + kAhead < size_) Fetch(position + kAhead);
+    return record;
+  }
+
+ private:
+  static constexpr int kAhead = 8;
+  // The record and the texts that follow it, about three cache lines for converters' ids.
+  static constexpr int kLinesFetched = 3;
+
+  void Fetch(int position) {
+    const IFCMappingData* record = tables_.At(position);
+    ahead_[position % kAhead] = record;
+#if defined(__GNUC__)
+    for (int line = 0; line < kLinesFetched; ++line)
+      __builtin_prefetch(reinterpret_cast<const char*>(record) + 64 * line);
+#endif
+  }
+
+  const RecordTables& tables_;
+  const int size_;
+  const IFCMappingData* ahead_[kAhead] = {};
+};
+
 // A temporary file of this exchange, removed when it was not renamed into place.
 class Temporary {
  public:
@@ -259,11 +294,12 @@ int WriteAndRename(const std::string& tablePath, const std::string& name, const 
   // The temporary goes after its file is closed (declared first, destroyed last).
   Temporary temporary;
   durable_files::NewFile file;
-  const int size = tables.Size();
+  RecordsInOrder records(tables);
+  const int size = records.Size();
   // A piece, or less for a small table.
   LinePieces lines(file, std::min(kWritePiece, static_cast<std::size_t>(size) * kLineRoom));
   for (int i = 0; i < size; ++i) {
-    const IFCMappingData* record = tables.At(i);
+    const IFCMappingData* record = records.Next(i);
     if (record->IsRepresentation() || !HasLines(*record, outcome)) continue;
     // Created at the first line, so a table without one leaves no file behind.
     if (!file.IsOpen() && temporary.path().empty()) {

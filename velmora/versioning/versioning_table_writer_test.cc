@@ -150,7 +150,8 @@ TEST_F(VersioningTableTest, LinesOfEverySizeComeOutWholeAndInOrder) {
     if (i == 9000) manyRecords.push_back({"M", "D", std::string(70000, 'm')});
   }
   const std::vector<Case> cases = {
-      {"a line longer than a small table's buffer", {{"A", "D", "TA"}, {"B", "D", std::string(5000, 'b')}, {"C", "D", "TC"}}},
+      {"a line longer than a small table's buffer",
+       {{"A", "D", "TA"}, {"B", "D", std::string(5000, 'b')}, {"C", "D", "TC"}}},
       {"a line at the reader's limit between short ones", {{"A", "D", "TA"}, longest, {"C", "D", "TC"}}},
       {"more lines than one write takes", manyRecords},
   };

@@ -114,7 +114,7 @@ class RecordsInOrder {
   }
 
  private:
-  static constexpr int kAhead = 8;
+  static constexpr int kAhead = 16;
   // The record and the texts that follow it, about three cache lines for converters' ids.
   static constexpr int kLinesFetched = 3;
 

@@ -12,6 +12,7 @@
 
 #include "velmora/durable_files/durable_files.h"
 #include "velmora/platform/system/unicode_string.h"
+#include "velmora/versioning/internal/line_pieces.h"
 #include "velmora/versioning/internal/table_file_io.h"
 #include "velmora/versioning/private/lifecycle_flag.h"
 #include "velmora/versioning/records/table_line.h"
@@ -25,7 +26,7 @@ namespace {
 
 // Lines are handed to the system in pieces of about this many bytes rather than one by one: few
 // enough calls that their cost is lost beside the copying.
-constexpr std::string::size_type kWritePiece = 1024 * 1024;
+constexpr std::size_t kWritePiece = 1024 * 1024;
 // The room a small table's writer sets aside per record, about a line of converters' identifiers.
 constexpr std::size_t kLineRoom = 128;
 
@@ -42,44 +43,94 @@ constexpr int kStartAgain = EAGAIN;
 // taken only when somebody planted it.
 constexpr int kTemporaryTries = 16;
 
-// Appends the line of (sourceId, date, targetId) when it reads back as these fields; otherwise
-// the record stays in memory only, which outcome tells.
-void AppendIfItReadsBack(std::string& lines, std::string_view sourceId, std::string_view date,
-                         std::string_view targetId, CloseOutcome& outcome) {
+// Lines gathered in a string, for a file written at once.
+struct StringLines {
+  std::string& text;
+  void Put(std::string_view sourceId, std::string_view date, std::string_view targetId) {
+    AppendTableLine(text, sourceId, date, targetId);
+  }
+};
+
+// Adds the line of (sourceId, date, targetId) to lines (StringLines or LinePieces) when it reads
+// back as these fields; otherwise the record stays in memory only, which outcome tells.
+template <class Lines>
+void PutIfItReadsBack(Lines& lines, std::string_view sourceId, std::string_view date, std::string_view targetId,
+                      CloseOutcome& outcome) {
   if (LineReadsBack(sourceId, date, targetId)) {
-    AppendTableLine(lines, sourceId, date, targetId);
+    lines.Put(sourceId, date, targetId);
   } else {
     outcome.Fail(EILSEQ);
   }
 }
 
-// Appends the lines of the representation records linked to element: the record whose TargetID
+// Adds the lines of the representation records linked to element: the record whose TargetID
 // is the element's SourceID, then its "REP:TARGET:" partner (the same line again when the first
 // has no "REP:SOURCE:" in its SourceID, as stored files have it).
-void AppendLinkedRepresentationLines(std::string& lines, const IFCMappingData& element, const RecordTables& tables,
-                                     CloseOutcome& outcome) {
+template <class Lines>
+void PutLinkedRepresentationLines(Lines& lines, const IFCMappingData& element, const RecordTables& tables,
+                                  CloseOutcome& outcome) {
   const IFCMappingData* linked = tables.FindByTarget(element.SourceID().View());
   if (linked == nullptr) return;
-  AppendIfItReadsBack(lines, linked->SourceID().View(), kRepresentationDate, element.SourceID().View(), outcome);
+  PutIfItReadsBack(lines, linked->SourceID().View(), kRepresentationDate, element.SourceID().View(), outcome);
   ORVUnicodeString partnerId(linked->SourceID().text);
   partnerId.ReplaceSubString("REP:SOURCE:", "REP:TARGET:");
   const IFCMappingData* partner = tables.FindBySource(ViewOf(partnerId));
   if (partner != nullptr) {
-    AppendIfItReadsBack(lines, ViewOf(partnerId), kRepresentationDate, partner->TargetID().View(), outcome);
+    PutIfItReadsBack(lines, ViewOf(partnerId), kRepresentationDate, partner->TargetID().View(), outcome);
   }
 }
 
-// The lines of one element record, under the lifecycle flag with its linked representation
-// records; none when its own line would not read back.
-void AppendElementLines(std::string& lines, const IFCMappingData& record, const RecordTables& tables,
-                        bool withRepresentations, CloseOutcome& outcome) {
-  if (!record.LineReadsBack()) {
-    outcome.Fail(EILSEQ);
-    return;
-  }
-  AppendTableLine(lines, record.SourceID().View(), record.ModificationDate(), record.TargetID().View());
-  if (withRepresentations) AppendLinkedRepresentationLines(lines, record, tables, outcome);
+// The lines of an element record whose own line reads back, with its linked representation
+// records under the lifecycle flag.
+template <class Lines>
+void PutElementLines(Lines& lines, const IFCMappingData& record, const RecordTables& tables, bool withRepresentations,
+                     CloseOutcome& outcome) {
+  lines.Put(record.SourceID().View(), record.ModificationDate(), record.TargetID().View());
+  if (withRepresentations) PutLinkedRepresentationLines(lines, record, tables, outcome);
 }
+
+// Whether the element record has lines of its own: none when its line would not read back,
+// which outcome tells.
+bool HasLines(const IFCMappingData& record, CloseOutcome& outcome) {
+  if (record.LineReadsBack()) return true;
+  outcome.Fail(EILSEQ);
+  return false;
+}
+
+// The records of tables in their order, each asked for a few positions before it is used and
+// its memory fetched meanwhile: a large table's records lie all over the heap, and each would
+// otherwise hold the writer up while it comes from memory.
+class RecordsInOrder {
+ public:
+  explicit RecordsInOrder(const RecordTables& tables) : tables_(tables), size_(tables.Size()) {
+    for (int i = 0; i < kAhead && i < size_; ++i) Fetch(i);
+  }
+  int Size() const { return size_; }
+  // The record at position; positions are asked for in order, from 0.
+  const IFCMappingData* Next(int position) {
+    const IFCMappingData* record = ahead_[position % kAhead];
+    if (position + kAhead < size_) Fetch(position + kAhead);
+    return record;
+  }
+
+ private:
+  static constexpr int kAhead = 16;
+  // The record and the texts that follow it, about three cache lines for converters' ids.
+  static constexpr int kLinesFetched = 3;
+
+  void Fetch(int position) {
+    const IFCMappingData* record = tables_.At(position);
+    ahead_[position % kAhead] = record;
+#if defined(__GNUC__)
+    for (int line = 0; line < kLinesFetched; ++line)
+      __builtin_prefetch(reinterpret_cast<const char*>(record) + 64 * line);
+#endif
+  }
+
+  const RecordTables& tables_;
+  const int size_;
+  const IFCMappingData* ahead_[kAhead] = {};
+};
 
 // A temporary file of this exchange, removed when it was not renamed into place.
 class Temporary {
@@ -199,9 +250,10 @@ std::unordered_set<std::string> FilesSharedByCase(const std::string& directory, 
   return shared;
 }
 
-// Writes, flushes and closes file; 0, else the first failure.
-int Finish(durable_files::NewFile& file, const std::string& lines, bool flush) {
-  int failure = file.Write(lines.data(), lines.size());
+// Flushes (with flush) and closes file, after writes that ended in written; 0, else the first
+// failure.
+int Finish(durable_files::NewFile& file, int written, bool flush) {
+  int failure = written;
   if (failure == 0 && flush) failure = file.Sync();
   const int closed = file.Close();
   return failure != 0 ? failure : closed;
@@ -242,29 +294,23 @@ int WriteAndRename(const std::string& tablePath, const std::string& name, const 
   // The temporary goes after its file is closed (declared first, destroyed last).
   Temporary temporary;
   durable_files::NewFile file;
-  std::string lines;
-  const int size = tables.Size();
-  // Room for a piece and the line that fills it, once (less for a small table), so that the
-  // appends mostly only copy.
-  lines.reserve(std::min(kWritePiece + kWritePiece / 16, static_cast<std::size_t>(size) * kLineRoom));
+  RecordsInOrder records(tables);
+  const int size = records.Size();
+  // A piece, or less for a small table.
+  LinePieces lines(file, std::min(kWritePiece, static_cast<std::size_t>(size) * kLineRoom));
   for (int i = 0; i < size; ++i) {
-    const IFCMappingData* record = tables.At(i);
-    if (record->IsRepresentation()) continue;
-    const std::size_t before = lines.size();
-    AppendElementLines(lines, *record, tables, withRepresentations, outcome);
+    const IFCMappingData* record = records.Next(i);
+    if (record->IsRepresentation() || !HasLines(*record, outcome)) continue;
     // Created at the first line, so a table without one leaves no file behind.
-    if (lines.size() > before && !file.IsOpen() && temporary.path().empty()) {
+    if (!file.IsOpen() && temporary.path().empty()) {
       const int created = temporary.CreateOwn(tablePath, name, exchange, file);
       if (created != 0) return created;
     }
-    if (lines.size() >= kWritePiece) {
-      const int written = file.Write(lines.data(), lines.size());
-      if (written != 0) return written;
-      lines.clear();
-    }
+    PutElementLines(lines, *record, tables, withRepresentations, outcome);
+    if (lines.failure() != 0) return lines.failure();
   }
   if (temporary.path().empty()) return 0;
-  const int finished = Finish(file, lines, true);
+  const int finished = Finish(file, lines.Flush(), true);
   if (finished != 0) return finished;
   // What was written, held open so that its number cannot be given to another file, to tell it
   // from a file another close made under the same name.
@@ -376,14 +422,15 @@ void WritePerElementFiles(const std::string& name, const RecordTables& tables, T
       outcome.Fail(readFailure);
       continue;
     }
+    if (!HasLines(*record, outcome)) continue;
     lines.clear();
-    AppendElementLines(lines, *record, tables, withRepresentations, outcome);
-    if (lines.empty()) continue;
+    StringLines elementLines{lines};
+    PutElementLines(elementLines, *record, tables, withRepresentations, outcome);
     Temporary temporary;
     durable_files::NewFile file;
     int failure = temporary.Create(elementPath, name, exchange, file, true);
     // Flushed below, all together.
-    if (failure == 0) failure = Finish(file, lines, false);
+    if (failure == 0) failure = Finish(file, file.Write(lines.data(), lines.size()), false);
     if (failure != 0) {
       outcome.NotInPlace(failure);
       continue;

@@ -19,6 +19,7 @@
 
 #include "velmora/testing/scratch_testing.h"
 #include "velmora/testing/wine_testing.h"
+#include "velmora/versioning/records/line_reader.h"
 #include "velmora/versioning/records/table_paths.h"
 #include "velmora/versioning/versioning_mapping.h"
 #include "velmora/versioning/versioning_testing.h"
@@ -128,6 +129,45 @@ TEST_F(VersioningTableTest, FileNamesAtTheLengthLimitAreWritten) {
   Close(longName);
   EXPECT_EQ(LineOf({longSource, "D1", "T1"}) + LineOf({"U", "D2", "T2"}), ReadFile(longName + ".txt"));
   EXPECT_EQ(Tree().size(), 3u);  // no temporary file left
+}
+
+// The writer hands its lines to the file a buffer at a time, the buffer sized from the table:
+// lines that do not fit what is left of it, lines larger than the whole buffer and tables larger
+// than one write come out whole and in order.
+TEST_F(VersioningTableTest, LinesOfEverySizeComeOutWholeAndInOrder) {
+  const std::size_t limit = velmora::versioning::kMaxLineLength;
+  // A line of exactly the reader's longest, its line end not counted. Every target differs, as
+  // a stored record replaces the one with its target.
+  const Record longest{"L", "D", std::string(limit - 1 - 1 - 8, 'l')};
+  struct Case {
+    const char* what;
+    std::vector<Record> records;
+  };
+  std::vector<Record> manyRecords;
+  // About 1.4 MiB of lines, a long one among them where the first piece ends.
+  for (int i = 0; i < 12000; ++i) {
+    manyRecords.push_back({"S" + std::to_string(i), "2024-05-01T10:00:00", std::string(100, 't') + std::to_string(i)});
+    if (i == 9000) manyRecords.push_back({"M", "D", std::string(70000, 'm')});
+  }
+  const std::vector<Case> cases = {
+      {"a line longer than a small table's buffer",
+       {{"A", "D", "TA"}, {"B", "D", std::string(5000, 'b')}, {"C", "D", "TC"}}},
+      {"a line at the reader's limit between short ones", {{"A", "D", "TA"}, longest, {"C", "D", "TC"}}},
+      {"more lines than one write takes", manyRecords},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ORVMOVRVersioningMapping::DeleteInstance();
+    mapping_ = ORVMOVRVersioningMapping::CreateInstance();
+    StoreAll(c.records);
+    Close("table");
+    EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+    std::string expected;
+    for (const Record& record : c.records) expected += LineOf(record);
+    const std::string written = ReadFile("table.txt");
+    EXPECT_EQ(expected.size(), written.size());
+    EXPECT_TRUE(expected == written);  // not printed: up to a few MiB
+  }
 }
 
 TEST_F(VersioningTableTest, TableOfRepresentationsOnlyPrintsItsCountAndWritesNoFile) {

@@ -10,24 +10,18 @@
 namespace velmora {
 namespace versioning {
 
-namespace {
-
-constexpr std::string_view kSeparator = "    ";
-
-}  // namespace
-
 IFCMappingData* RecordFromLine(std::string_view line, RecordArena* arena) {
   if (line.find('\0') != std::string_view::npos) return nullptr;
   // Only an actual line end goes, then the carriage return of a "\r\n" one.
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  const std::size_t first = line.find(kSeparator);
+  const std::size_t first = line.find(kFieldSeparator);
   if (first == std::string_view::npos) return nullptr;
-  const std::size_t dateStart = first + kSeparator.size();
-  const std::size_t second = line.find(kSeparator, dateStart);
+  const std::size_t dateStart = first + kFieldSeparator.size();
+  const std::size_t second = line.find(kFieldSeparator, dateStart);
   if (second == std::string_view::npos) return nullptr;
   return IFCMappingData::Create(line.substr(0, first), line.substr(dateStart, second - dateStart),
-                                line.substr(second + kSeparator.size()), arena);
+                                line.substr(second + kFieldSeparator.size()), arena);
 }
 
 namespace {
@@ -78,24 +72,14 @@ bool LineReadsBack(std::string_view sourceId, std::string_view date, std::string
   if (!HoldsNoSpaceOrControl(sourceId) && !IsLeadingField(sourceId)) return false;
   if (!HoldsNoSpaceOrControl(date) && !IsLeadingField(date)) return false;
   if (!HoldsNoSpaceOrControl(targetId) && HoldsLineEnd(targetId)) return false;
-  return sourceId.size() + date.size() + targetId.size() + 2 * kSeparator.size() <= kMaxLineLength;
+  return sourceId.size() + date.size() + targetId.size() + 2 * kFieldSeparator.size() <= kMaxLineLength;
 }
 
 void AppendTableLine(std::string& out, std::string_view sourceId, std::string_view date, std::string_view targetId) {
   // One resize, then copies: a line costs one length check rather than six.
   const std::size_t start = out.size();
-  out.resize(start + sourceId.size() + date.size() + targetId.size() + 2 * kSeparator.size() + 1);
-  char* at = &out[start];
-  const auto put = [&at](std::string_view text) {
-    if (!text.empty()) std::memcpy(at, text.data(), text.size());
-    at += text.size();
-  };
-  put(sourceId);
-  put(kSeparator);
-  put(date);
-  put(kSeparator);
-  put(targetId);
-  *at = '\n';
+  out.resize(start + TableLineSize(sourceId, date, targetId));
+  PutTableLine(&out[start], sourceId, date, targetId);
 }
 
 }  // namespace versioning

@@ -42,7 +42,14 @@ int TableExchange::LockFolder(DirectoryLock& lock, const std::string& folder,
 
 TableExchange::TableExchange() : number_(NonZeroNumber()) {}
 
-TableExchange::~TableExchange() = default;
+TableExchange::~TableExchange() {
+  // Each record stored appears once: the records that left the tables meanwhile go now.
+  for (const LoggedOperation& operation : log_) {
+    if (operation.kind == LoggedOperation::Kind::kStore) {
+      RecordTables::EndLogging(static_cast<IFCMappingData*>(operation.data));
+    }
+  }
+}
 
 TableSnapshot& TableExchange::NoteRead(const std::string& path) {
   TableSnapshot& snapshot = reads_[path];
@@ -82,53 +89,87 @@ void TableExchange::Log(LoggedOperation::Kind kind, std::string_view first, std:
   if (!logIntact_) return;
   try {
     if (log_.size() == log_.capacity()) log_.reserve(2 * log_.size() + 16);
-    const std::size_t bytes = first.size() + second.size() + third.size();
-    char* copy = bytes == 0 ? nullptr : static_cast<char*>(logTexts_.Allocate(bytes));
-    if (copy == nullptr && bytes != 0) {
+    const std::string_view texts[] = {first, second, third};
+    const std::size_t bytes = sizeof(std::size_t) * 3 + first.size() + second.size() + third.size();
+    void* copy = logTexts_.Allocate(bytes);
+    if (copy == nullptr) {
       largeLogTexts_.reserve(largeLogTexts_.size() + 1);
-      largeLogTexts_.push_back(std::make_unique<char[]>(bytes));
+      largeLogTexts_.push_back(
+          std::make_unique<std::size_t[]>((bytes + sizeof(std::size_t) - 1) / sizeof(std::size_t)));
       copy = largeLogTexts_.back().get();
     }
-    // Copies the text into the piece and answers the copy.
-    const auto keep = [&copy](std::string_view text) {
-      if (text.empty()) return std::string_view();
-      std::memcpy(copy, text.data(), text.size());
-      const std::string_view kept(copy, text.size());
-      copy += text.size();
-      return kept;
-    };
-    const std::string_view keptFirst = keep(first);
-    const std::string_view keptSecond = keep(second);
-    log_.push_back(LoggedOperation{kind, keptFirst, keptSecond, keep(third)});
+    auto* lengths = static_cast<std::size_t*>(copy);
+    char* text = reinterpret_cast<char*>(lengths + 3);
+    for (const std::string_view piece : texts) {
+      *lengths++ = piece.size();
+      if (!piece.empty()) std::memcpy(text, piece.data(), piece.size());
+      text += piece.size();
+    }
+    log_.push_back(LoggedOperation{kind, copy});
   } catch (...) {
     logIntact_ = false;
   }
 }
 
+void TableExchange::LogStored(IFCMappingData* record) noexcept {
+  if (!logIntact_) return;
+  try {
+    if (log_.size() == log_.capacity()) log_.reserve(2 * log_.size() + 16);
+    log_.push_back(LoggedOperation{LoggedOperation::Kind::kStore, record});
+    RecordTables::MarkLogged(record);
+  } catch (...) {
+    logIntact_ = false;
+  }
+}
+
+namespace {
+
+// The three texts of an operation other than a store.
+struct LoggedTexts {
+  std::string_view first;
+  std::string_view second;
+  std::string_view third;
+};
+
+LoggedTexts TextsOf(const LoggedOperation& operation) {
+  const auto* lengths = static_cast<const std::size_t*>(operation.data);
+  const char* text = reinterpret_cast<const char*>(lengths + 3);
+  const std::string_view first(text, lengths[0]);
+  const std::string_view second(text + lengths[0], lengths[1]);
+  return LoggedTexts{first, second, std::string_view(text + lengths[0] + lengths[1], lengths[2])};
+}
+
+}  // namespace
+
 int TableExchange::Replay(RecordTables& tables,
                           const std::function<int(const std::string&, RecordTables&)>& read) const {
   if (!logIntact_) return ENOMEM;
   for (const LoggedOperation& operation : log_) {
+    if (operation.kind == LoggedOperation::Kind::kStore) {
+      const auto* record = static_cast<const IFCMappingData*>(operation.data);
+      StoreRecord(tables, record->SourceID().View(), record->ModificationDate(), record->TargetID().View());
+      continue;
+    }
+    const LoggedTexts texts = TextsOf(operation);
     switch (operation.kind) {
-      case LoggedOperation::Kind::kStore:
-        StoreRecord(tables, operation.first, operation.second, operation.third);
-        break;
       case LoggedOperation::Kind::kReplace: {
         bool changed = false;
-        ReplaceRecord(tables, operation.first, operation.second, operation.third, changed);
+        ReplaceRecord(tables, texts.first, texts.second, texts.third, changed);
         break;
       }
       case LoggedOperation::Kind::kRemove:
-        RemoveRecords(tables, operation.first, operation.second);
+        RemoveRecords(tables, texts.first, texts.second);
         break;
       case LoggedOperation::Kind::kRemoveSource:
-        RemoveBySource(tables, operation.first);
+        RemoveBySource(tables, texts.first);
         break;
       case LoggedOperation::Kind::kRead: {
-        const int failure = read(std::string(operation.first), tables);
+        const int failure = read(std::string(texts.first), tables);
         if (failure != 0) return failure;
         break;
       }
+      case LoggedOperation::Kind::kStore:
+        break;
     }
   }
   return 0;

@@ -15,9 +15,13 @@ bool HeldByEither(const RecordTables& tables, const IFCMappingData* record) {
 
 }  // namespace
 
-HRESULT StoreRecord(RecordTables& tables, std::string_view sourceId, std::string_view date, std::string_view targetId) {
+HRESULT StoreRecord(RecordTables& tables, std::string_view sourceId, std::string_view date, std::string_view targetId,
+                    IFCMappingData** placed) {
   try {
-    return tables.Place(IFCMappingData::Create(sourceId, date, targetId), PlacingForm::kStore);
+    IFCMappingData* record = IFCMappingData::Create(sourceId, date, targetId);
+    const HRESULT result = tables.Place(record, PlacingForm::kStore);
+    if (placed != nullptr) *placed = result == S_OK ? record : nullptr;
+    return result;
   } catch (...) {
     return E_FAIL;  // an allocation failed; Place freed a record that no index took
   }
@@ -41,14 +45,14 @@ HRESULT ReplaceRecord(RecordTables& tables, std::string_view currentTargetId, st
   // Both records leave both indexes, so neither index keeps a record freed below.
   tables.Unlink(ofSource);
   tables.Unlink(ofTarget);
-  if (ofSource != ofTarget) IFCMappingData::Free(ofSource);
-  IFCMappingData::Free(ofTarget);
+  if (ofSource != ofTarget) RecordTables::Release(ofSource);
+  RecordTables::Release(ofTarget);
   // An index that already holds the new record's key keeps its record; the new one goes without.
   try {
     return tables.InsertKeeping(record) ? S_OK : E_FAIL;
   } catch (...) {
     // An index could not grow.
-    if (!HeldByEither(tables, record)) IFCMappingData::Free(record);
+    if (!HeldByEither(tables, record)) RecordTables::Release(record);
     return E_FAIL;
   }
 }

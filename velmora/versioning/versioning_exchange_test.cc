@@ -155,6 +155,31 @@ TEST_F(VersioningTableTest, MergeReplaysEveryStoreWithItsTextsWhole) {
   EXPECT_EQ(expected, ReadFile("table.txt"));
 }
 
+// The merge replays stores whose records left the table before the close (displaced by a later
+// store, removed): the log refers to those records' texts, which stay until the exchange ends,
+// whatever was allocated meanwhile. Replayed, X's first record still displaces R (its target)
+// from the newer file, and W is stored and removed again.
+TEST_F(VersioningTableTest, MergeReplaysStoresWhoseRecordsLeftTheTableMeanwhile) {
+  WriteFile("table.txt", LineOf({"A", "D1", "TA"}) + LineOf({"B", "D1", "TB"}));
+  ASSERT_EQ(0, Read("table"));
+  Store({"X", "D1", "TX1"});
+  Store({"X", "D2", "TX2"});
+  Store({"W", "D1", "TW"});
+  ORVUnicodeString removed("W");
+  ASSERT_EQ(S_OK, mapping_->DeleteElementFromTable("TW", removed));
+  // Records of the same sizes, made after the others left the table.
+  std::vector<Record> others;
+  for (int i = 0; i < 50; ++i) others.push_back({"V" + std::to_string(i % 10), "D1", "T" + std::to_string(i)});
+  for (const Record& r : others) Store(r);
+  WriteFile("new.txt", LineOf({"A", "D1", "TA"}) + LineOf({"R", "D0", "TX1"}) + LineOf({"Q", "D1", "TQ"}));
+  ASSERT_EQ(0, std::rename(PathOf("new.txt").c_str(), PathOf("table.txt").c_str()));
+  Close("table");
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  std::string expected = LineOf({"A", "D1", "TA"}) + LineOf({"Q", "D1", "TQ"}) + LineOf({"X", "D2", "TX2"});
+  for (int i = 40; i < 50; ++i) expected += LineOf(others[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(expected, ReadFile("table.txt"));
+}
+
 // An exchange of an older version died after its read (its table is under the recovery name);
 // the next read cannot open the table file: the close must not remove what it never read, nor
 // write over a folder.

@@ -104,11 +104,10 @@ HRESULT ORVMOVRVersioningMapping::StoreElementInVersioningTable(const ORVUnicode
   } catch (...) {
     return E_FAIL;
   }
+  IFCMappingData* placed = nullptr;
   const HRESULT stored =
-      velmora::versioning::StoreRecord(*_Tables, ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId));
-  if (stored == S_OK) {
-    exchange_->Log(LoggedOperation::Kind::kStore, ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId));
-  }
+      velmora::versioning::StoreRecord(*_Tables, ViewOf(sourceId), ViewOf(modificationDate), ViewOf(targetId), &placed);
+  if (stored == S_OK) exchange_->LogStored(placed);
   return stored;
 }
 

@@ -86,9 +86,7 @@ TableExchange& ORVMOVRVersioningMapping::Exchange() {
   if (_Tables != nullptr) {
     const int size = _Tables->Size();
     for (int i = 0; i < size; ++i) {
-      const IFCMappingData* record = _Tables->At(i);
-      exchange->Log(LoggedOperation::Kind::kStore, record->SourceID().View(), record->ModificationDate(),
-                    record->TargetID().View());
+      exchange->LogStored(const_cast<IFCMappingData*>(_Tables->At(i)));
     }
   }
   exchange_ = std::move(exchange);

@@ -27,6 +27,8 @@
 #include "velmora/durable_files/durable_files.h"
 #include "velmora/versioning/records/record_arena.h"
 
+class IFCMappingData;
+
 namespace velmora {
 namespace versioning {
 
@@ -49,16 +51,17 @@ struct TableSnapshot {
   std::unique_ptr<durable_files::ReadableFile> pinned;
 };
 
-// One operation that changed the table, with copies of its arguments.
+// One operation that changed the table, in 16 bytes: a store refers to its record, the other
+// kinds to a copy of their arguments, so that a million stores cost the log no copy of their
+// texts.
 struct LoggedOperation {
-  enum class Kind { kStore, kReplace, kRemove, kRemoveSource, kRead };
+  enum class Kind : std::uint8_t { kStore, kReplace, kRemove, kRemoveSource, kRead };
   Kind kind;
-  // kStore: source id, date, target id; kReplace: current target id, source id, new target id;
-  // kRemove: target id, source id; kRemoveSource: source id; kRead: the path of the table file read.
-  // The texts are the exchange's own copies, which live as long as it does.
-  std::string_view first;
-  std::string_view second;
-  std::string_view third;
+  // kStore: the record stored (an IFCMappingData, whose texts the tables keep while the
+  // exchange lasts). The other kinds: the exchange's own copy of their texts, three lengths then
+  // the bytes; kReplace: current target id, source id, new target id; kRemove: target id, source
+  // id; kRemoveSource: source id; kRead: the path of the table file read.
+  void* data;
 };
 
 class TableExchange {
@@ -88,6 +91,10 @@ class TableExchange {
   // a close that would need it then fails rather than write a table without the operation.
   void Log(LoggedOperation::Kind kind, std::string_view first, std::string_view second = {},
            std::string_view third = {}) noexcept;
+  // Adds the store of record, a record the tables hold, without copying its texts: the tables
+  // keep them until the exchange ends (RecordTables::MarkLogged), also when the record leaves
+  // them meanwhile.
+  void LogStored(IFCMappingData* record) noexcept;
   bool LogIntact() const { return logIntact_; }
   // Applies the operations in order to tables (new, empty ones): stores, replacements and
   // removals as the singleton applies them, reads through read (which places a table file's
@@ -151,11 +158,10 @@ class TableExchange {
   std::map<std::string, std::unique_ptr<DirectoryLock>> directories_;
   std::unordered_map<std::string, TableSnapshot> reads_;
   std::vector<LoggedOperation> log_;
-  // The copies of the logged texts: an operation's three in one piece of the arena, or, too
-  // large for it, in an allocation of their own. A million stores then cost a few blocks to
-  // make and to free rather than a string each.
+  // The copies of the texts of the operations other than stores: an operation's three lengths
+  // and texts in one piece of the arena, or, too large for it, in an allocation of their own.
   RecordArena logTexts_;
-  std::vector<std::unique_ptr<char[]>> largeLogTexts_;
+  std::vector<std::unique_ptr<std::size_t[]>> largeLogTexts_;
   bool logIntact_ = true;
   int pinned_ = 0;
 };

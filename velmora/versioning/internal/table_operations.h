@@ -13,9 +13,10 @@
 namespace velmora {
 namespace versioning {
 
-// Places a new record (sourceId, date, targetId) in its store form. S_OK, else E_FAIL (an
-// insertion failed or memory ran out).
-HRESULT StoreRecord(RecordTables& tables, std::string_view sourceId, std::string_view date, std::string_view targetId);
+// Places a new record (sourceId, date, targetId) in its store form. S_OK, with the record placed
+// in placed when asked for, else E_FAIL (an insertion failed or memory ran out).
+HRESULT StoreRecord(RecordTables& tables, std::string_view sourceId, std::string_view date, std::string_view targetId,
+                    IFCMappingData** placed = nullptr);
 
 // ORVMOVRVersioningMapping::ReplaceElementFromTable over tables. changed tells whether the
 // tables changed (also when the result is E_FAIL).

@@ -85,9 +85,12 @@ class IFCMappingData {
   IFCMappingData(velmora::versioning::RecordKey source, velmora::versioning::RecordKey target)
       : source_(source), target_(target) {}
 
-  // The indexes that hold the record, so that taking it out of them needs no look-up.
+  // The indexes that hold the record, so that taking it out of them needs no look-up; whether
+  // an exchange's log refers to it (kLogged), and whether it left the indexes since (kRetired):
+  // the log then frees it when the exchange ends (RecordTables::Release, EndLogging).
   friend class velmora::versioning::RecordTables;
-  enum Held : std::uint8_t { kInSource = 1, kInTarget = 2 };
+  enum Held : std::uint8_t { kInSource = 1, kInTarget = 2, kLogged = 4, kRetired = 8 };
+  static constexpr std::uint8_t kInEither = kInSource | kInTarget;
 
   velmora::versioning::RecordKey source_;
   velmora::versioning::RecordKey target_;

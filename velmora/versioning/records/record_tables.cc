@@ -73,6 +73,17 @@ RecordTables::~RecordTables() {
   for (int i = 0; i < sources; ++i) IFCMappingData::Free(static_cast<IFCMappingData*>(source_->Get(i)));
 }
 
+void RecordTables::Release(IFCMappingData* record) {
+  if (record == nullptr) return;
+  if ((record->held_ & IFCMappingData::kLogged) == 0) return IFCMappingData::Free(record);
+  record->held_ |= IFCMappingData::kRetired;
+}
+
+void RecordTables::EndLogging(IFCMappingData* record) {
+  if ((record->held_ & IFCMappingData::kRetired) != 0) return IFCMappingData::Free(record);
+  record->held_ = static_cast<std::uint8_t>(record->held_ & IFCMappingData::kInEither);
+}
+
 void RecordTables::Reserve(int count) {
   // Worth it only when the tables would otherwise grow several times over.
   if (count <= 2 * source_->Size()) return;
@@ -186,7 +197,7 @@ HRESULT RecordTables::Place(IFCMappingData* record, PlacingForm form) {
   try {
     return PlaceHeld(record, form);
   } catch (...) {
-    if (record->held_ == 0) IFCMappingData::Free(record);
+    if ((record->held_ & IFCMappingData::kInEither) == 0) Release(record);
     throw;
   }
 }
@@ -194,8 +205,8 @@ HRESULT RecordTables::Place(IFCMappingData* record, PlacingForm form) {
 HRESULT RecordTables::PlaceHeld(IFCMappingData* record, PlacingForm form) {
   Placer placer{*this, form};
   const bool placed = PlaceRecord(placer, record, form);
-  if (record->held_ == 0) {
-    IFCMappingData::Free(record);
+  if ((record->held_ & IFCMappingData::kInEither) == 0) {
+    Release(record);
     return E_FAIL;
   }
   return placed || form == PlacingForm::kReader ? S_OK : E_FAIL;
@@ -205,7 +216,7 @@ bool RecordTables::InsertKeeping(IFCMappingData* record) {
   int inserted = Insert(*source_, record, IFCMappingData::kInSource);
   if (inserted != -1) inserted = Insert(*target_, record, IFCMappingData::kInTarget);
   if (inserted == -1) ReportInsertFailed();
-  if (record->held_ == 0) IFCMappingData::Free(record);
+  if ((record->held_ & IFCMappingData::kInEither) == 0) Release(record);
   return inserted != -1;
 }
 
@@ -214,12 +225,12 @@ void RecordTables::Unlink(IFCMappingData* record) {
   // The index holds this very record, so the element equal to it is the record itself.
   if ((record->held_ & IFCMappingData::kInSource) != 0) Remove(*source_, record, IFCMappingData::kInSource);
   if ((record->held_ & IFCMappingData::kInTarget) != 0) Remove(*target_, record, IFCMappingData::kInTarget);
-  record->held_ = 0;
+  record->held_ = static_cast<std::uint8_t>(record->held_ & ~IFCMappingData::kInEither);
 }
 
 void RecordTables::Discard(IFCMappingData* record) {
   Unlink(record);
-  IFCMappingData::Free(record);
+  Release(record);
 }
 
 }  // namespace versioning

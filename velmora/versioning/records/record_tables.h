@@ -71,6 +71,17 @@ class RecordTables {
   // Where the records read from the table file are made; it lives as long as the tables.
   RecordArena& Arena() { return arena_; }
 
+  // Notes that an exchange's log refers to record, a record these tables hold: when it leaves
+  // them, it is kept (retired) rather than freed, until the log ends with EndLogging. The tables
+  // outlive every log of their records.
+  static void MarkLogged(IFCMappingData* record) { record->held_ |= IFCMappingData::kLogged; }
+  // The log that referred to record ends: a retired record is freed, one the tables hold is
+  // theirs again alone.
+  static void EndLogging(IFCMappingData* record);
+  // Frees record, which neither index holds (null is ignored), or, when a log refers to it,
+  // retires it.
+  static void Release(IFCMappingData* record);
+
   // The record with this SourceID or TargetID, or null.
   IFCMappingData* FindBySource(std::string_view sourceId) const {
     return lookupBuilt_ ? lookup_.Find(sourceId, KeyHash(sourceId)) : FindBySourceWithoutLookup(sourceId);
@@ -93,7 +104,7 @@ class RecordTables {
   // Takes record out of each index that holds this very record. Null is ignored; the record is
   // not freed.
   void Unlink(IFCMappingData* record);
-  // Unlinks record and frees it.
+  // Unlinks record and releases it (Release).
   void Discard(IFCMappingData* record);
 
  private:

@@ -230,7 +230,7 @@ void SaveFputs(benchmark::State& state, IdForm form, bool safe) {
     std::setvbuf(stream, nullptr, _IONBF, 0);
     bool done = true;
     std::size_t used = 0;
-    auto put = [&](const std::string& text) {
+    auto put = [&](std::string_view text) {
       if (used + text.size() > kBuffer) {
         done = std::fwrite(buffer.data(), 1, used, stream) == used && done;
         used = 0;
@@ -238,21 +238,13 @@ void SaveFputs(benchmark::State& state, IdForm form, bool safe) {
       std::memcpy(buffer.data() + used, text.data(), text.size());
       used += text.size();
     };
-    auto putSeparator = [&](const char* separator, std::size_t length) {
-      if (used + length > kBuffer) {
-        done = std::fwrite(buffer.data(), 1, used, stream) == used && done;
-        used = 0;
-      }
-      std::memcpy(buffer.data() + used, separator, length);
-      used += length;
-    };
     for (std::size_t i = 0; i < records.size(); ++i) {
       put(records.sources[i]);
-      putSeparator("    ", 4);
+      put("    ");
       put(records.dates[i]);
-      putSeparator("    ", 4);
+      put("    ");
       put(records.targets[i]);
-      putSeparator("\n", 1);
+      put("\n");
     }
     done = std::fwrite(buffer.data(), 1, used, stream) == used && done;
     done = std::fflush(stream) == 0 && done;

@@ -204,6 +204,22 @@ class CrowdedDirectory : public ElementDirectory {
 
 constexpr int kSmallTable = 10;
 
+// Writes lines as a durable file at folder/table.txt: a new file, written, flushed, renamed over
+// the table and the folder flushed; nothing else. False when a step failed.
+bool WriteDurably(const std::string& lines, const std::string& folder) {
+  const std::string temporary = folder + "/table.txt.tmp";
+  const std::string table = folder + "/table.txt";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const bool written =
+      fd >= 0 && write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size()) && fsync(fd) == 0;
+  if (fd >= 0) close(fd);
+  const int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool renamed =
+      written && rename(temporary.c_str(), table.c_str()) == 0 && directory >= 0 && fsync(directory) == 0;
+  if (directory >= 0) close(directory);
+  return renamed;
+}
+
 void SmallCloseVelmora(benchmark::State& state) {
   const ElementRecords records(kSmallTable);
   const CrowdedDirectory directory(state.range(0));
@@ -217,8 +233,7 @@ void SmallCloseVelmora(benchmark::State& state) {
   ORVMOVRVersioningMapping::DeleteInstance();
 }
 
-// The same lines written as a durable file: a new file, written, flushed, renamed over the
-// table and the folder flushed; nothing else.
+// The same lines written as a durable file (WriteDurably).
 void SmallClosePlainDurable(benchmark::State& state) {
   const ElementRecords records(kSmallTable);
   const CrowdedDirectory directory(state.range(0));
@@ -226,17 +241,8 @@ void SmallClosePlainDurable(benchmark::State& state) {
   for (std::size_t i = 0; i < records.sources.size(); ++i) {
     lines += records.sources[i] + "    " + records.dates[i] + "    " + records.targets[i] + "\n";
   }
-  const std::string temporary = directory.path() + "/table.txt.tmp";
-  const std::string table = directory.path() + "/table.txt";
   for (auto _ : state) {
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    const bool written =
-        fd >= 0 && write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size()) && fsync(fd) == 0;
-    if (fd >= 0) close(fd);
-    const int folder = open(directory.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool renamed = written && rename(temporary.c_str(), table.c_str()) == 0 && folder >= 0 && fsync(folder) == 0;
-    if (folder >= 0) close(folder);
-    if (!renamed) {
+    if (!WriteDurably(lines, directory.path())) {
       state.SkipWithError("the durable write failed");
       return;
     }
@@ -291,20 +297,12 @@ void SmallExchangeVelmora(benchmark::State& state) {
 void SmallExchangePlainDurable(benchmark::State& state) {
   const ElementRecords records(static_cast<int>(state.range(0)));
   const ElementDirectory directory;
-  const std::string temporary = directory.path() + "/table.txt.tmp";
   const std::string table = directory.path() + "/table.txt";
   const auto writeDurably = [&](const std::unordered_map<std::string, std::pair<std::string, std::string>>& map) {
     std::string lines;
     for (const auto& entry : map)
       lines += entry.first + "    " + entry.second.first + "    " + entry.second.second + "\n";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    const bool written =
-        fd >= 0 && write(fd, lines.data(), lines.size()) == static_cast<ssize_t>(lines.size()) && fsync(fd) == 0;
-    if (fd >= 0) close(fd);
-    const int folder = open(directory.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool renamed = written && rename(temporary.c_str(), table.c_str()) == 0 && folder >= 0 && fsync(folder) == 0;
-    if (folder >= 0) close(folder);
-    return renamed;
+    return WriteDurably(lines, directory.path());
   };
   std::unordered_map<std::string, std::pair<std::string, std::string>> first;
   for (std::size_t i = 0; i < records.sources.size(); ++i)

@@ -12,9 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -120,12 +118,9 @@ class SeamTest : public ::testing::Test {
   }
   std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary) << bytes;
+    ASSERT_TRUE(scratch_testing::WriteBytes(PathOf(name), bytes)) << name;
   }
-  std::string Contents(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string Contents(const std::string& name) const { return scratch_testing::ReadBytes(PathOf(name)); }
 
   std::string directory_;
 };

@@ -21,8 +21,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,12 +46,9 @@ class DurableFilesTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
   std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
   void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(PathOf(name), std::ios::binary) << bytes;
+    ASSERT_TRUE(scratch_testing::WriteBytes(PathOf(name), bytes)) << name;
   }
-  std::string Contents(const std::string& name) const {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string Contents(const std::string& name) const { return scratch_testing::ReadBytes(PathOf(name)); }
   // Reads the whole file at name through ReadableFile, in small pieces.
   int ReadAll(const std::string& name, std::string& bytes) const {
     ReadableFile file;

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
-// Test and benchmark support shared by every folder: scratch directories and environment
-// variables, with the operating system's differences kept here.
+// Test and benchmark support shared by every folder: scratch directories, environment variables
+// and files' bytes, with the operating system's differences kept here.
 #ifndef VELMORA_TESTING_SCRATCH_TESTING_H_
 #define VELMORA_TESTING_SCRATCH_TESTING_H_
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #if defined(_WIN32)
@@ -47,6 +49,21 @@ inline bool SetEnvironment(const char* name, const char* value) {
 #else
   return value != nullptr ? setenv(name, value, 1) == 0 : unsetenv(name) == 0;
 #endif
+}
+
+// Writes bytes to the file at path (UTF-8) with the standard library alone, independently of the
+// code under test: true when all of them were written.
+inline bool WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(std::filesystem::u8path(path), std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return out.good();
+}
+
+// The bytes of the file at path (UTF-8), read with the standard library alone; "" when it
+// cannot be read.
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // A new empty directory under the system's temporary directory, named from `prefix`, for the

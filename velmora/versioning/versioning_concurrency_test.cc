@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "velmora/testing/holder_testing.h"
 #include "velmora/versioning/internal/table_exchange.h"
 #include "velmora/versioning/records/table_paths.h"
 #include "velmora/versioning/versioning_mapping.h"
@@ -106,6 +107,19 @@ pid_t Start(Body body) {
     _exit(body() ? 0 : 1);
   }
   return child;
+}
+
+// Takes, on fd (a descriptor of the lock file, -1 for none), a lock of type (F_RDLCK, F_WRLCK) on
+// the byte of the table file at tablePath, as anybody who can open the lock file could: true when
+// taken.
+bool LockNameByte(int fd, short type, const std::string& tablePath) {
+  struct flock lock;
+  std::memset(&lock, 0, sizeof(lock));
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(velmora::versioning::NameLockOffset(tablePath));
+  lock.l_len = 1;
+  return fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 bool EndedWell(pid_t child) {
@@ -218,26 +232,10 @@ TEST_F(ConcurrencyTest, TwoLongConversionsNeitherWaitsForTheOther) {
 TEST_F(ConcurrencyTest, LockHeldBySomeoneElseDelaysOnlyTheCloseAndIsReported) {
   WriteFile("shared.txt", LineOf({"S", "D1", "T1"}));
   WriteFile("velmora.lock", "");
-  int ready[2];
-  ASSERT_EQ(0, pipe(ready));
-  const pid_t holder = fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    const int fd = open(PathOf("velmora.lock").c_str(), O_RDONLY | O_CLOEXEC);
-    struct flock lock;
-    std::memset(&lock, 0, sizeof(lock));
-    lock.l_type = F_RDLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = static_cast<off_t>(velmora::versioning::NameLockOffset(PathOf("shared.txt")));
-    lock.l_len = 1;
-    const char taken = fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 'y' : 'n';
-    if (write(ready[1], &taken, 1) != 1) _exit(1);
-    pause();
-    _exit(0);
-  }
-  char taken = 0;
-  ASSERT_EQ(1, ::read(ready[0], &taken, 1));
-  ASSERT_EQ('y', taken);
+  const pid_t holder = holder_testing::StartHolder([&] {
+    return LockNameByte(open(PathOf("velmora.lock").c_str(), O_RDONLY | O_CLOEXEC), F_RDLCK, PathOf("shared.txt"));
+  });
+  ASSERT_GT(holder, 0);
   auto started = Clock::now();
   EXPECT_EQ(0, Read(kName));
   EXPECT_LT(MillisecondsSince(started), 1000);
@@ -253,10 +251,7 @@ TEST_F(ConcurrencyTest, LockHeldBySomeoneElseDelaysOnlyTheCloseAndIsReported) {
   EXPECT_EQ(LineOf({"S", "D1", "T1"}), ReadFile("shared.txt"));
   EXPECT_EQ((std::vector<std::string>{"shared.txt"}), Tree());
 
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
+  holder_testing::StopHolder(holder);
   Close(kName);
   EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
   EXPECT_EQ(LineOf({"S", "D1", "T1"}) + LineOf({"U", "D2", "TU"}), ReadFile("shared.txt"));
@@ -396,14 +391,9 @@ TEST_F(ConcurrencyTest, SecondUserOfASharedFolderTakesPartInTheSameLocks) {
     if (mapping->GetLastCloseResult() != S_OK) failed |= 2;
     // The name "both" held as a close of this user holds it: a write lock on its byte of the
     // lock file, opened for writing.
-    const int fd = open(PathOf("velmora.lock").c_str(), O_RDWR | O_CLOEXEC);
-    struct flock lock;
-    std::memset(&lock, 0, sizeof(lock));
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = static_cast<off_t>(velmora::versioning::NameLockOffset(PathOf("both.txt")));
-    lock.l_len = 1;
-    if (fd < 0 || fcntl(fd, F_OFD_SETLK, &lock) != 0) failed |= 4;
+    if (!LockNameByte(open(PathOf("velmora.lock").c_str(), O_RDWR | O_CLOEXEC), F_WRLCK, PathOf("both.txt"))) {
+      failed |= 4;
+    }
     const char report = static_cast<char>(failed);
     if (write(ready[1], &report, 1) != 1) _exit(101);
     char go = 0;

@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -47,15 +45,10 @@ class VersioningTableTest : public ::testing::Test {
 
   // Writes bytes with the standard library, independently of the code under test.
   void WriteFile(const std::string& fileName, const std::string& bytes) const {
-    std::ofstream out(PathOf(fileName), std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << fileName;
+    ASSERT_TRUE(scratch_testing::WriteBytes(PathOf(fileName), bytes)) << fileName;
   }
 
-  std::string ReadFile(const std::string& fileName) const {
-    std::ifstream in(PathOf(fileName), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string ReadFile(const std::string& fileName) const { return scratch_testing::ReadBytes(PathOf(fileName)); }
 
   // Every file and directory below root (the table directory by default), relative to it, sorted;
   // the directories' lock files ("velmora.lock", which stay once made) are left out.

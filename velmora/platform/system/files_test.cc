@@ -46,15 +46,10 @@ class Files : public ::testing::Test {
 
   // Writes bytes with the standard library, independently of the code under test.
   void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(std::filesystem::u8path(path), std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good());
+    ASSERT_TRUE(scratch_testing::WriteBytes(path, bytes));
   }
 
-  std::string ReadBytes(const std::string& path) {
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string ReadBytes(const std::string& path) { return scratch_testing::ReadBytes(path); }
 
   unsigned int Open(const std::string& path, const char* mode) {
     unsigned int handle = 0;

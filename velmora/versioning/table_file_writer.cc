@@ -346,7 +346,7 @@ int WriteAndRename(const std::string& tablePath, const std::string& name, const 
 }
 
 // How often a close starts again when the table file or its temporary changed under it, which
-// only a lock file removed meanwhile lets happen.
+// only a lock file removed meanwhile lets happen, in a folder without a lock of its own.
 constexpr int kWriteTries = 64;
 
 // Removes the recovery file of the table file at path.

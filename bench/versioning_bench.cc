@@ -7,7 +7,9 @@
 // Each work runs with 22-character source ids and short targets (Work/Impl/N, N = 10^4 and 10^6)
 // and with the identifiers converters store, 36-character UUID or "#1234" source ids and
 // 22-character GlobalId targets (Work/UuidToGlobalId/Impl/N and Work/StepToGlobalId/Impl/N,
-// N = 10^3, 10^4 and 10^6); 10^5 and 10^7 among the long sizes.
+// N = 10^3, 10^4 and 10^6); 10^5 and 10^7 among the long sizes. The shuffled lookup by source id
+// also runs a probe of the library's look-up index alone (VelmoraIndexOnly), which tells what the
+// contract's string calls cost apart from the index.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -17,6 +19,8 @@
 
 #include "bench/bench_support.h"
 #include "bench/versioning_bench_data.h"
+#include "velmora/versioning/records/record_tables.h"
+#include "velmora/versioning/records/text_order.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 namespace {
@@ -103,6 +107,40 @@ void LocateBaseline(benchmark::State& state, IdForm form, Key key, bool shuffled
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A probe, not a baseline: the library's own tables, look-up index and records searched with
+// the caller's bytes as they are (a std::string's), the target copied out by its known length;
+// no platform string, no call into the library. Velmora over this probe is what the
+// contract's string calls and its exported entry add; this probe over the Swiss map is what the
+// index and the record themselves cost.
+void LocateIndexOnly(benchmark::State& state, IdForm form) {
+  using velmora::versioning::PlacingForm;
+  const Records records(CountOf(state), form);
+  const std::vector<std::size_t> order = ProbeOrder(records.size(), true);
+  const std::size_t before = bench_support::HeapInUse();
+  auto tables = std::make_unique<velmora::versioning::RecordTables>();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    tables->Place(IFCMappingData::Create(records.sources[i], records.dates[i], records.targets[i]),
+                  PlacingForm::kStore);
+  }
+  std::string out;
+  const auto pass = [&] {
+    for (std::size_t i : order) {
+      const IFCMappingData* record = tables->FindBySource(records.sources[i]);
+      bool outdated = false;
+      if (record != nullptr) {
+        outdated = velmora::versioning::SortsBefore(record->ModificationDate(), records.dates[i]);
+        out.assign(record->TargetID().View());
+      }
+      benchmark::DoNotOptimize(outdated);
+      benchmark::DoNotOptimize(out);
+    }
+  };
+  pass();
+  bench_support::ReportBytesPerRecord(state, before);
+  for (auto _ : state) pass();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // One iteration stores every record into an empty table; bytes_per_record gives the bytes the
 // table holds per record once it is full. The teardown is not timed.
 void StoreVelmora(benchmark::State& state, IdForm form) {
@@ -159,6 +197,9 @@ void RegisterForm(IdForm form, const std::string& suffix, void (*sizes)(benchmar
                                  work.shuffled)
         ->Apply(sizes);
   }
+  benchmark::RegisterBenchmark(("VersioningLocateSourceShuffled" + suffix + "/VelmoraIndexOnly").c_str(),
+                               LocateIndexOnly, form)
+      ->Apply(sizes);
   const std::string store = "VersioningStore" + suffix;
   benchmark::RegisterBenchmark((store + "/Velmora").c_str(), StoreVelmora, form)->Apply(sizes);
   benchmark::RegisterBenchmark((store + "/StdUnorderedMap").c_str(), StoreBaseline<StdTable>, form)->Apply(sizes);

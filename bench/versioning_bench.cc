@@ -8,8 +8,8 @@
 // and with the identifiers converters store, 36-character UUID or "#1234" source ids and
 // 22-character GlobalId targets (Work/UuidToGlobalId/Impl/N and Work/StepToGlobalId/Impl/N,
 // N = 10^3, 10^4 and 10^6); 10^5 and 10^7 among the long sizes. The shuffled lookup by source id
-// also runs a probe of the library's look-up index alone (VelmoraIndexOnly), which tells what the
-// contract's string calls cost apart from the index.
+// also runs two probes of the library's look-up index without its exported entry, which tell
+// what the contract's string calls cost apart from the index.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -107,13 +107,18 @@ void LocateBaseline(benchmark::State& state, IdForm form, Key key, bool shuffled
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// A probe, not a baseline: the library's own tables, look-up index and records searched with
-// the caller's bytes as they are (a std::string's), the target copied out by its known length;
-// no platform string, no call into the library. Velmora over this probe is what the
-// contract's string calls and its exported entry add; this probe over the Swiss map is what the
-// index and the record themselves cost.
-void LocateIndexOnly(benchmark::State& state, IdForm form) {
+// Two probes, not baselines: the library's own tables, look-up index and records, searched
+// without the exported entry. VelmoraIndexOnly takes the caller's bytes as they are (a
+// std::string's) and copies the target out by its known length: no platform string at all.
+// VelmoraIndexPlatformStrings reads the same ORVUnicodeString texts as the library's lookup
+// does, with the same calls (GetLengthInChar and ConvertToChar of the id and of the date, the
+// target assigned as a C string). Velmora over the first is what the contract's string calls
+// and its exported entry add; the second tells the two apart; the first over the Swiss map is
+// what the index and the record themselves cost.
+void LocateIndexOnly(benchmark::State& state, IdForm form, bool platformStrings) {
   using velmora::versioning::PlacingForm;
+  using velmora::versioning::SortsBefore;
+  using velmora::versioning::ViewOf;
   const Records records(CountOf(state), form);
   const std::vector<std::size_t> order = ProbeOrder(records.size(), true);
   const std::size_t before = bench_support::HeapInUse();
@@ -123,16 +128,26 @@ void LocateIndexOnly(benchmark::State& state, IdForm form) {
                   PlacingForm::kStore);
   }
   std::string out;
+  ORVUnicodeString platformOut;
   const auto pass = [&] {
     for (std::size_t i : order) {
-      const IFCMappingData* record = tables->FindBySource(records.sources[i]);
       bool outdated = false;
-      if (record != nullptr) {
-        outdated = velmora::versioning::SortsBefore(record->ModificationDate(), records.dates[i]);
-        out.assign(record->TargetID().View());
+      if (platformStrings) {
+        const IFCMappingData* record = tables->FindBySource(ViewOf(records.sourceTexts[i]));
+        if (record != nullptr) {
+          outdated = SortsBefore(record->ModificationDate(), ViewOf(records.dateTexts[i]));
+          platformOut = record->TargetID().text;
+        }
+        benchmark::DoNotOptimize(platformOut);
+      } else {
+        const IFCMappingData* record = tables->FindBySource(records.sources[i]);
+        if (record != nullptr) {
+          outdated = SortsBefore(record->ModificationDate(), records.dates[i]);
+          out.assign(record->TargetID().View());
+        }
+        benchmark::DoNotOptimize(out);
       }
       benchmark::DoNotOptimize(outdated);
-      benchmark::DoNotOptimize(out);
     }
   };
   pass();
@@ -197,8 +212,9 @@ void RegisterForm(IdForm form, const std::string& suffix, void (*sizes)(benchmar
                                  work.shuffled)
         ->Apply(sizes);
   }
-  benchmark::RegisterBenchmark(("VersioningLocateSourceShuffled" + suffix + "/VelmoraIndexOnly").c_str(),
-                               LocateIndexOnly, form)
+  const std::string probed = "VersioningLocateSourceShuffled" + suffix;
+  benchmark::RegisterBenchmark((probed + "/VelmoraIndexOnly").c_str(), LocateIndexOnly, form, false)->Apply(sizes);
+  benchmark::RegisterBenchmark((probed + "/VelmoraIndexPlatformStrings").c_str(), LocateIndexOnly, form, true)
       ->Apply(sizes);
   const std::string store = "VersioningStore" + suffix;
   benchmark::RegisterBenchmark((store + "/Velmora").c_str(), StoreVelmora, form)->Apply(sizes);

@@ -7,7 +7,9 @@
 // Each work runs with 22-character source ids and short targets (Work/Impl/N, N = 10^4 and 10^6)
 // and with the identifiers converters store, 36-character UUID or "#1234" source ids and
 // 22-character GlobalId targets (Work/UuidToGlobalId/Impl/N and Work/StepToGlobalId/Impl/N,
-// N = 10^3, 10^4 and 10^6); 10^5 and 10^7 among the long sizes.
+// N = 10^3, 10^4 and 10^6); 10^5 and 10^7 among the long sizes. The shuffled lookup by source id
+// also runs two probes of the library's look-up index without its exported entry, which tell
+// what the contract's string calls cost apart from the index.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -17,6 +19,8 @@
 
 #include "bench/bench_support.h"
 #include "bench/versioning_bench_data.h"
+#include "velmora/versioning/records/record_tables.h"
+#include "velmora/versioning/records/text_order.h"
 #include "velmora/versioning/versioning_mapping.h"
 
 namespace {
@@ -103,6 +107,55 @@ void LocateBaseline(benchmark::State& state, IdForm form, Key key, bool shuffled
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Two probes, not baselines: the library's own tables, look-up index and records, searched
+// without the exported entry. VelmoraIndexOnly takes the caller's bytes as they are (a
+// std::string's) and copies the target out by its known length: no platform string at all.
+// VelmoraIndexPlatformStrings reads the same ORVUnicodeString texts as the library's lookup
+// does, with the same calls (GetLengthInChar and ConvertToChar of the id and of the date, the
+// target assigned as a C string). Velmora over the first is what the contract's string calls
+// and its exported entry add; the second tells the two apart; the first over the Swiss map is
+// what the index and the record themselves cost.
+void LocateIndexOnly(benchmark::State& state, IdForm form, bool platformStrings) {
+  using velmora::versioning::PlacingForm;
+  using velmora::versioning::SortsBefore;
+  using velmora::versioning::ViewOf;
+  const Records records(CountOf(state), form);
+  const std::vector<std::size_t> order = ProbeOrder(records.size(), true);
+  const std::size_t before = bench_support::HeapInUse();
+  auto tables = std::make_unique<velmora::versioning::RecordTables>();
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    tables->Place(IFCMappingData::Create(records.sources[i], records.dates[i], records.targets[i]),
+                  PlacingForm::kStore);
+  }
+  std::string out;
+  ORVUnicodeString platformOut;
+  const auto pass = [&] {
+    for (std::size_t i : order) {
+      bool outdated = false;
+      if (platformStrings) {
+        const IFCMappingData* record = tables->FindBySource(ViewOf(records.sourceTexts[i]));
+        if (record != nullptr) {
+          outdated = SortsBefore(record->ModificationDate(), ViewOf(records.dateTexts[i]));
+          platformOut = record->TargetID().text;
+        }
+        benchmark::DoNotOptimize(platformOut);
+      } else {
+        const IFCMappingData* record = tables->FindBySource(records.sources[i]);
+        if (record != nullptr) {
+          outdated = SortsBefore(record->ModificationDate(), records.dates[i]);
+          out.assign(record->TargetID().View());
+        }
+        benchmark::DoNotOptimize(out);
+      }
+      benchmark::DoNotOptimize(outdated);
+    }
+  };
+  pass();
+  bench_support::ReportBytesPerRecord(state, before);
+  for (auto _ : state) pass();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // One iteration stores every record into an empty table; bytes_per_record gives the bytes the
 // table holds per record once it is full. The teardown is not timed.
 void StoreVelmora(benchmark::State& state, IdForm form) {
@@ -159,6 +212,10 @@ void RegisterForm(IdForm form, const std::string& suffix, void (*sizes)(benchmar
                                  work.shuffled)
         ->Apply(sizes);
   }
+  const std::string probed = "VersioningLocateSourceShuffled" + suffix;
+  benchmark::RegisterBenchmark((probed + "/VelmoraIndexOnly").c_str(), LocateIndexOnly, form, false)->Apply(sizes);
+  benchmark::RegisterBenchmark((probed + "/VelmoraIndexPlatformStrings").c_str(), LocateIndexOnly, form, true)
+      ->Apply(sizes);
   const std::string store = "VersioningStore" + suffix;
   benchmark::RegisterBenchmark((store + "/Velmora").c_str(), StoreVelmora, form)->Apply(sizes);
   benchmark::RegisterBenchmark((store + "/StdUnorderedMap").c_str(), StoreBaseline<StdTable>, form)->Apply(sizes);

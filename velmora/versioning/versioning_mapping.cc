@@ -13,11 +13,13 @@
 #include "velmora/versioning/private/element_source_ids.h"
 #include "velmora/versioning/records/record_tables.h"
 #include "velmora/versioning/records/table_line.h"
+#include "velmora/versioning/records/text_order.h"
 
 using velmora::versioning::IsRepresentationId;
 using velmora::versioning::LoggedOperation;
 using velmora::versioning::PlacingForm;
 using velmora::versioning::RecordTables;
+using velmora::versioning::SortsBefore;
 using velmora::versioning::ViewOf;
 
 VELMORA_DEFINE_CLASS_IDENTITY(ORVMOVRVersioningMapping)
@@ -116,13 +118,14 @@ HRESULT ORVMOVRVersioningMapping::LocateInputElementInVersioningTable(const ORVU
                                                                       ORVUnicodeString& targetId) {
   HRESULT result = E_FAIL;
   std::int32_t state = kStateUnknown;
-  const IFCMappingData* record = _Tables != nullptr ? _Tables->FindBySource(ViewOf(sourceId)) : nullptr;
+  const std::string_view source = ViewOf(sourceId);
+  const IFCMappingData* record = _Tables != nullptr ? _Tables->FindBySource(source) : nullptr;
   // Decided before targetId is written, as the caller may pass one string for both: a record
   // found has this very SourceID and knows what it is; only a miss searches the text.
-  const bool representation = record != nullptr ? record->IsRepresentation() : IsRepresentationId(ViewOf(sourceId));
+  const bool representation = record != nullptr ? record->IsRepresentation() : IsRepresentationId(source);
   if (record != nullptr) {
     // Compared before targetId is written, for the same reason.
-    const bool outdated = record->ModificationDate() < ViewOf(currentDate);
+    const bool outdated = SortsBefore(record->ModificationDate(), ViewOf(currentDate));
     try {
       targetId = record->TargetID().text;
       result = outdated ? S_FALSE : S_OK;

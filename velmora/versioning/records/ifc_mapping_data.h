@@ -74,6 +74,11 @@ class IFCMappingData {
   // Identifier of the target object; key of the target index.
   const velmora::versioning::RecordKey& TargetID() const { return target_; }
 
+  // SourceID's text, found from the record's place alone: a record made by Create keeps its
+  // texts right after itself, SourceID's first, so that a look-up holding the record compares
+  // the text without first waiting for the key's fields. Not for probes.
+  const char* SourceText() const { return reinterpret_cast<const char*>(this + 1); }
+
   // True for a representation record: its SourceID contains "REP:". Decided when the record is
   // made.
   bool IsRepresentation() const { return representation_; }

@@ -35,6 +35,8 @@ void ExpectTexts(const TextsCase& c, const IFCMappingData* record) {
   EXPECT_EQ('\0', record->SourceID().text[c.source.size()]);
   EXPECT_EQ('\0', record->ModificationDate().data()[c.date.size()]);
   EXPECT_EQ('\0', record->TargetID().text[c.target.size()]);
+  // Where the look-ups find the source id's text without the key's fields.
+  EXPECT_EQ(record->SourceID().text, record->SourceText());
   EXPECT_EQ(KeyHash(c.source), record->SourceID().hash);
   EXPECT_EQ(KeyHash(c.target), record->TargetID().hash);
 }

@@ -50,10 +50,11 @@ inline bool SameBytes(const char* stored, const char* probe, std::size_t length)
   return differ == 0;
 }
 
-// The index over the key that key picks out of a record (IFCMappingData::SourceID or TargetID).
-// Records with no such key are never held. Not safe for use from several threads at once when
-// one of them changes it.
-template <const RecordKey& (IFCMappingData::*key)() const>
+// The index over the key that key picks out of a record (IFCMappingData::SourceID or TargetID);
+// a search reads the key's text where text finds it in a held record (IFCMappingData::SourceText,
+// which needs none of the record's fields). Records with no such key are never held. Not safe for
+// use from several threads at once when one of them changes it.
+template <const RecordKey& (IFCMappingData::*key)() const, const char* (IFCMappingData::*text)() const>
 class KeyIndex {
  public:
   KeyIndex() = default;
@@ -61,13 +62,13 @@ class KeyIndex {
   KeyIndex(const KeyIndex&) = delete;
   KeyIndex& operator=(const KeyIndex&) = delete;
 
-  // The record held whose key is text, or null; a view without text (null) is no key and finds
-  // nothing. hash is KeyHash(text).
-  IFCMappingData* Find(std::string_view text, std::uint32_t hash) const {
-    if (slots_ == nullptr || text.data() == nullptr || text.size() > std::numeric_limits<std::uint32_t>::max()) {
+  // The record held whose key is probe, or null; a view without text (null) is no key and finds
+  // nothing. hash is KeyHash(probe).
+  IFCMappingData* Find(std::string_view probe, std::uint32_t hash) const {
+    if (slots_ == nullptr || probe.data() == nullptr || probe.size() > std::numeric_limits<std::uint32_t>::max()) {
       return nullptr;
     }
-    const std::uint64_t tag = Tag(hash, static_cast<std::uint32_t>(text.size()));
+    const std::uint64_t tag = Tag(hash, static_cast<std::uint32_t>(probe.size()));
     for (std::size_t position = hash & mask_;; position = (position + 1) & mask_) {
       const Slot& slot = slots_[position];
       if (slot.record == nullptr) return nullptr;
@@ -77,7 +78,7 @@ class KeyIndex {
         // it now, so that it arrives with the first one.
         __builtin_prefetch(reinterpret_cast<const char*>(slot.record) + 64);
 #endif
-        if (SameBytes((slot.record->*key)().text, text.data(), text.size())) return slot.record;
+        if (SameBytes((slot.record->*text)(), probe.data(), probe.size())) return slot.record;
       }
     }
   }

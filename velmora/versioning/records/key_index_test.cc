@@ -57,7 +57,7 @@ class KeyIndexRecords : public ::testing::Test {
 
   std::vector<std::string> texts_;
   std::vector<IFCMappingData*> records_;
-  KeyIndex<&IFCMappingData::SourceID> index_;
+  KeyIndex<&IFCMappingData::SourceID, &IFCMappingData::SourceText> index_;
 };
 
 TEST_F(KeyIndexRecords, AdditionsAndRemovalsKeepEveryHeldRecordFoundAndNoOther) {

@@ -135,7 +135,7 @@ class RecordTables {
   // Once built (lookupBuilt_), the records of source_, for FindBySource; before, the number of
   // look-ups the source index answered. Changed by const look-ups: the tables are used by one
   // thread at a time.
-  mutable KeyIndex<&IFCMappingData::SourceID> lookup_;
+  mutable KeyIndex<&IFCMappingData::SourceID, &IFCMappingData::SourceText> lookup_;
   mutable bool lookupBuilt_ = false;
   mutable std::size_t lookupsWithout_ = 0;
 };

@@ -4,9 +4,13 @@
 // located (a one-element list of ints), then looks each one up again in file order and compares
 // what it finds; then, for each element, it looks its source id and date up in the versioning
 // table, asks whether it must store it and stores (source id, date, target id) if so; last, it
-// closes the table to its file. Every timed exchange reads the file the one before wrote, so it
-// finds every element up to date, as the second exchange of the same model does; the first
-// exchange runs before timing.
+// closes the table to its file. Three rounds, as a converter meets them:
+// - `ConverterFirstExchange`: no table file yet, so every element gets stored;
+// - `ConverterExchange`: the table file the exchange before wrote, so every element is up to
+//   date, as in the second exchange of the same model;
+// - `ConverterChangedExchange`: a table file in which every tenth element has an older date, as
+//   after the model was edited, so those elements are stored again and the rest are up to date.
+// The file each timed exchange starts from is put in place (or removed) with the clock stopped.
 //
 // The baseline: std::unordered_map<int, record of three vectors> for the mapping; for the
 // versioning table the two standard maps of the versioning baselines, read with fgets into an
@@ -52,6 +56,34 @@ struct ExchangeInput {
   Records records;
 };
 
+// Which table file a timed exchange starts from.
+enum class Round { kFirst, kRepeat, kChanged };
+
+// Every tenth element changed since the table was written: the same records, with those
+// elements' dates a year earlier.
+constexpr std::size_t kChangedEvery = 10;
+Records WithOlderDates(const Records& records) {
+  Records older = records;
+  for (std::size_t i = 0; i < older.size(); i += kChangedEvery) {
+    older.dates[i].replace(0, 4, "2023");
+    older.dateTexts[i] = ORVUnicodeString(older.dates[i].c_str());
+  }
+  return older;
+}
+
+// The elements a timed exchange of the round must find up to date.
+std::size_t UpToDateIn(Round round, std::size_t count) {
+  switch (round) {
+    case Round::kFirst:
+      return 0;
+    case Round::kRepeat:
+      return count;
+    case Round::kChanged:
+      return count - (count + kChangedEvery - 1) / kChangedEvery;
+  }
+  return 0;
+}
+
 // How one exchange went: the entities whose lookup found what was stored, the elements found up
 // to date, and whether the table was read (after the first exchange) and written.
 struct ExchangeOutcome {
@@ -71,7 +103,8 @@ class VelmoraExchange {
   VelmoraExchange(const VelmoraExchange&) = delete;
   VelmoraExchange& operator=(const VelmoraExchange&) = delete;
 
-  ExchangeOutcome Run(const ExchangeInput& input) {
+  ExchangeOutcome Run(const ExchangeInput& input) { return Run(input, input.records); }
+  ExchangeOutcome Run(const ExchangeInput& input, const Records& records) {
     ExchangeOutcome outcome;
     auto* mapping = new ORVDXApplicativeDataMapping;
     ORVRawCollint list;
@@ -90,7 +123,6 @@ class VelmoraExchange {
 
     ORVMOVRVersioningMapping* table = ORVMOVRVersioningMapping::CreateInstance();
     outcome.read = table->CreateVersioningTable(name_, ORVExchangeTypeStep) == S_OK;
-    const Records& records = input.records;
     for (std::size_t i = 0; i < records.size(); ++i) {
       ORVUnicodeString target;
       table->LocateInputElementInVersioningTable(records.sourceTexts[i], records.dateTexts[i], target);
@@ -124,7 +156,8 @@ class StdBaselineExchange {
   explicit StdBaselineExchange(const std::string& folder)
       : folder_(folder), path_(folder + "/" + kTableName + ".txt"), temporary_(path_ + ".tmp"), buffer_(kBuffer) {}
 
-  ExchangeOutcome Run(const ExchangeInput& input) {
+  ExchangeOutcome Run(const ExchangeInput& input) { return Run(input, input.records); }
+  ExchangeOutcome Run(const ExchangeInput& input, const Records& records) {
     ExchangeOutcome outcome;
     std::unordered_map<int, EntityRecord> mapping;
     for (int id : input.ids) mapping[id].primary.assign(1, id);
@@ -136,7 +169,6 @@ class StdBaselineExchange {
 
     versioning_bench::StdTable table;
     outcome.read = Read(table);
-    const Records& records = input.records;
     for (std::size_t i = 0; i < records.size(); ++i) {
       const auto found = table.bySource.find(records.sources[i]);
       const bool upToDate = found != table.bySource.end() && found->second.Date() >= records.dates[i];
@@ -215,39 +247,55 @@ class StdBaselineExchange {
   std::vector<char> buffer_;
 };
 
-// The exchanges of one side: the first before timing, then one per iteration, each checked.
+// The exchanges of one side, whose table file is `table`: one before timing to make the file the
+// round starts from, then one per iteration, each checked.
 template <class Exchange>
-void RunExchanges(benchmark::State& state, Exchange& exchange, const ExchangeInput& input) {
+void RunExchanges(benchmark::State& state, Exchange& exchange, const ExchangeInput& input, Round round,
+                  const std::string& table) {
   const std::size_t count = input.ids.size();
-  const ExchangeOutcome first = exchange.Run(input);
+  const ExchangeOutcome first =
+      round == Round::kChanged ? exchange.Run(input, WithOlderDates(input.records)) : exchange.Run(input);
   if (first.checked != count || !first.written) return state.SkipWithError("the first exchange failed");
+  const std::string start = scratch_testing::ReadBytes(table);
   for (auto _ : state) {
+    state.PauseTiming();
+    const bool ready = round == Round::kFirst ? std::remove(table.c_str()) == 0
+                                              : round == Round::kRepeat || scratch_testing::WriteBytes(table, start);
+    state.ResumeTiming();
+    if (!ready) return state.SkipWithError("the table file could not be put in place");
     const ExchangeOutcome outcome = exchange.Run(input);
-    if (outcome.checked != count || !outcome.read || outcome.upToDate != count || !outcome.written)
+    if (outcome.checked != count || outcome.read != (round != Round::kFirst) ||
+        outcome.upToDate != UpToDateIn(round, count) || !outcome.written)
       return state.SkipWithError("an exchange did not map, read, find up to date or write every element");
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+template <Round round>
 void ConverterExchangeVelmora(benchmark::State& state) {
   const ExchangeInput input(static_cast<std::size_t>(state.range(0)));
   const scratch_testing::ScratchDirectory folder("velmora-exchange-bench", "ORVTemp");
   if (!folder.ok()) return state.SkipWithError("no scratch folder");
   VelmoraExchange exchange;
-  RunExchanges(state, exchange, input);
+  RunExchanges(state, exchange, input, round, folder.path() + "/" + kTableName + ".txt");
 }
 
+template <Round round>
 void ConverterExchangeStdBaseline(benchmark::State& state) {
   const ExchangeInput input(static_cast<std::size_t>(state.range(0)));
   const scratch_testing::ScratchDirectory folder("velmora-exchange-bench", "ORVTemp");
   if (!folder.ok()) return state.SkipWithError("no scratch folder");
   StdBaselineExchange exchange(folder.path());
-  RunExchanges(state, exchange, input);
+  RunExchanges(state, exchange, input, round, folder.path() + "/" + kTableName + ".txt");
 }
 
 [[maybe_unused]] const bool registered = [] {
-  bench_support::Register("ConverterExchange", "Velmora", ConverterExchangeVelmora);
-  bench_support::Register("ConverterExchange", "StdBaseline", ConverterExchangeStdBaseline);
+  bench_support::Register("ConverterFirstExchange", "Velmora", ConverterExchangeVelmora<Round::kFirst>);
+  bench_support::Register("ConverterFirstExchange", "StdBaseline", ConverterExchangeStdBaseline<Round::kFirst>);
+  bench_support::Register("ConverterExchange", "Velmora", ConverterExchangeVelmora<Round::kRepeat>);
+  bench_support::Register("ConverterExchange", "StdBaseline", ConverterExchangeStdBaseline<Round::kRepeat>);
+  bench_support::Register("ConverterChangedExchange", "Velmora", ConverterExchangeVelmora<Round::kChanged>);
+  bench_support::Register("ConverterChangedExchange", "StdBaseline", ConverterExchangeStdBaseline<Round::kChanged>);
   return true;
 }();
 

@@ -193,8 +193,10 @@ struct LocateWork {
   bool shuffled;
 };
 
-// Every work of one id form, each implementation beside the others.
-void RegisterForm(IdForm form, const std::string& suffix, void (*sizes)(benchmark::internal::Benchmark*)) {
+// Every work of one id form, each implementation beside the others. The lookups in the order the
+// records were stored are read beside the shuffled ones up to 10^4 only.
+void RegisterForm(IdForm form, const std::string& suffix, const versioning_bench::SizeList& sizes) {
+  using versioning_bench::AddSizes;
   const LocateWork works[] = {
       {"VersioningLocateSource", Key::kSource, false},
       {"VersioningLocateSourceShuffled", Key::kSource, true},
@@ -203,29 +205,30 @@ void RegisterForm(IdForm form, const std::string& suffix, void (*sizes)(benchmar
   };
   for (const LocateWork& work : works) {
     const std::string name = work.name + suffix;
-    benchmark::RegisterBenchmark((name + "/Velmora").c_str(), LocateVelmora, form, work.key, work.shuffled)
-        ->Apply(sizes);
-    benchmark::RegisterBenchmark((name + "/StdUnorderedMap").c_str(), LocateBaseline<StdTable>, form, work.key,
-                                 work.shuffled)
-        ->Apply(sizes);
-    benchmark::RegisterBenchmark((name + "/AbslFlatHashMap").c_str(), LocateBaseline<AbslTable>, form, work.key,
-                                 work.shuffled)
-        ->Apply(sizes);
+    const versioning_bench::SizeList workSizes = work.shuffled ? sizes : versioning_bench::UpTo10000(sizes);
+    AddSizes(benchmark::RegisterBenchmark((name + "/Velmora").c_str(), LocateVelmora, form, work.key, work.shuffled),
+             workSizes);
+    AddSizes(benchmark::RegisterBenchmark((name + "/StdUnorderedMap").c_str(), LocateBaseline<StdTable>, form, work.key,
+                                          work.shuffled),
+             workSizes);
+    AddSizes(benchmark::RegisterBenchmark((name + "/AbslFlatHashMap").c_str(), LocateBaseline<AbslTable>, form,
+                                          work.key, work.shuffled),
+             workSizes);
   }
   const std::string probed = "VersioningLocateSourceShuffled" + suffix;
-  benchmark::RegisterBenchmark((probed + "/VelmoraIndexOnly").c_str(), LocateIndexOnly, form, false)->Apply(sizes);
-  benchmark::RegisterBenchmark((probed + "/VelmoraIndexPlatformStrings").c_str(), LocateIndexOnly, form, true)
-      ->Apply(sizes);
+  AddSizes(benchmark::RegisterBenchmark((probed + "/VelmoraIndexOnly").c_str(), LocateIndexOnly, form, false), sizes);
+  AddSizes(benchmark::RegisterBenchmark((probed + "/VelmoraIndexPlatformStrings").c_str(), LocateIndexOnly, form, true),
+           sizes);
   const std::string store = "VersioningStore" + suffix;
-  benchmark::RegisterBenchmark((store + "/Velmora").c_str(), StoreVelmora, form)->Apply(sizes);
-  benchmark::RegisterBenchmark((store + "/StdUnorderedMap").c_str(), StoreBaseline<StdTable>, form)->Apply(sizes);
-  benchmark::RegisterBenchmark((store + "/AbslFlatHashMap").c_str(), StoreBaseline<AbslTable>, form)->Apply(sizes);
+  AddSizes(benchmark::RegisterBenchmark((store + "/Velmora").c_str(), StoreVelmora, form), sizes);
+  AddSizes(benchmark::RegisterBenchmark((store + "/StdUnorderedMap").c_str(), StoreBaseline<StdTable>, form), sizes);
+  AddSizes(benchmark::RegisterBenchmark((store + "/AbslFlatHashMap").c_str(), StoreBaseline<AbslTable>, form), sizes);
 }
 
 const bool registered = [] {
-  RegisterForm(IdForm::kGlobalIdSources, "", versioning_bench::TableSizes);
+  RegisterForm(IdForm::kGlobalIdSources, "", versioning_bench::TableSizeList());
   for (const versioning_bench::ConverterForm& converter : versioning_bench::kConverterForms) {
-    RegisterForm(converter.form, converter.suffix, versioning_bench::ConverterSizes);
+    RegisterForm(converter.form, converter.suffix, versioning_bench::ConverterSizeList());
   }
   return true;
 }();

@@ -10,6 +10,7 @@
 #include <absl/container/flat_hash_map.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -250,18 +251,34 @@ inline std::size_t EstimatedRecords(std::uintmax_t fileBytes, std::size_t lines,
   return bytes == 0 ? 0 : static_cast<std::size_t>(fileBytes / bytes * lines + fileBytes % bytes * lines / bytes);
 }
 
+using SizeList = std::vector<std::int64_t>;
+
 // 10^4 and 10^6 records; 10^5 and 10^7 too among the long sizes, as such a run takes minutes.
-inline void TableSizes(benchmark::internal::Benchmark* benchmark) {
-  for (const std::int64_t n : bench_support::TableSizes()) benchmark->Arg(n);
-}
+inline SizeList TableSizeList() { return SizeList(bench_support::TableSizes()); }
 
 // 10^3, 10^4 and 10^6 records, for the identifiers converters store; 10^5 too among the long
 // sizes.
-inline void ConverterSizes(benchmark::internal::Benchmark* benchmark) {
+inline SizeList ConverterSizeList() {
+  SizeList sizes;
   for (const std::int64_t n : {1000, 10000, 100000, 1000000}) {
-    if (n != 100000 || bench_support::LongSizes()) benchmark->Arg(n);
+    if (n != 100000 || bench_support::LongSizes()) sizes.push_back(n);
   }
+  return sizes;
 }
+
+// The sizes of a work that no figure is read from beyond 10^4: the larger ones only among the
+// long sizes.
+inline SizeList UpTo10000(SizeList sizes) {
+  if (!bench_support::LongSizes())
+    sizes.erase(std::remove_if(sizes.begin(), sizes.end(), [](std::int64_t n) { return n > 10000; }), sizes.end());
+  return sizes;
+}
+
+inline void AddSizes(benchmark::internal::Benchmark* benchmark, const SizeList& sizes) {
+  for (const std::int64_t n : sizes) benchmark->Arg(n);
+}
+inline void TableSizes(benchmark::internal::Benchmark* benchmark) { AddSizes(benchmark, TableSizeList()); }
+inline void ConverterSizes(benchmark::internal::Benchmark* benchmark) { AddSizes(benchmark, ConverterSizeList()); }
 
 // The id forms with their own benchmarks beside the first one, and the suffix of their names.
 struct ConverterForm {

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "velmora/platform/system/unicode_string.h"
 #include "velmora/testing/scratch_testing.h"
 #include "velmora/versioning/versioning_mapping.h"
@@ -182,11 +183,17 @@ void PerElementExchangeVelmora(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// 10^3 and 10^4 names or other files; 10^5 too among the long sizes (a repetition of the
+// per-element exchange at 10^5 takes about 40 s).
+void FileCounts(benchmark::internal::Benchmark* benchmark) {
+  for (const long files : {1000L, 10000L, 100000L}) {
+    if (files != 100000 || bench_support::LongSizes()) benchmark->Arg(files);
+  }
+}
+
 BENCHMARK(PerElementExchangeVelmora)
     ->Name("PerElementExchange/Velmora")
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Apply(FileCounts)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -252,16 +259,12 @@ void SmallClosePlainDurable(benchmark::State& state) {
 BENCHMARK(SmallCloseVelmora)
     ->Name("SmallCloseBesideOtherFiles/Velmora")
     ->Arg(0)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Apply(FileCounts)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(SmallClosePlainDurable)
     ->Name("SmallCloseBesideOtherFiles/PlainDurable")
     ->Arg(0)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->Apply(FileCounts)
     ->Unit(benchmark::kMicrosecond);
 
 // One whole exchange of a small table, as most exchanges are: the table file read, every

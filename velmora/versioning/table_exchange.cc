@@ -249,6 +249,12 @@ bool TableExchange::StillLocked(const std::string& path) {
   return false;
 }
 
+int TableExchange::SyncFolderOf(const std::string& path) {
+  const auto found = directories_.find(LockFilePath(path));
+  if (found != directories_.end() && found->second->folder.IsHeld()) return found->second->folder.Sync();
+  return durable_files::SyncFolder(DirectoryOf(path));
+}
+
 void TableExchange::RemoveDeadTemporaries(const std::string& path, const std::string& tableName) {
   const std::string directory = DirectoryOf(path);
   std::vector<std::string> entries;

@@ -120,6 +120,10 @@ class TableExchange {
   // lock file removed or replaced meanwhile), its locks are dropped: another close may have
   // taken the name through the new one, and the caller takes the lock again with Acquire.
   bool StillLocked(const std::string& path);
+  // Puts the entries of the folder of path on the disk: through the folder's own lock when this
+  // exchange holds it (the folder opened once for both), else by the folder's name. 0, else the
+  // failure, as durable_files::SyncFolder.
+  int SyncFolderOf(const std::string& path);
   // Drops every lock and closes the lock files.
   void ReleaseLocks() { directories_.clear(); }
 

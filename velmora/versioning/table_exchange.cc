@@ -40,7 +40,12 @@ int TableExchange::LockFolder(DirectoryLock& lock, const std::string& folder,
   return locked == ENOTSUP ? 0 : locked;
 }
 
-TableExchange::TableExchange() : number_(NonZeroNumber()) {}
+TableExchange::TableExchange() = default;
+
+std::uint64_t TableExchange::Number() {
+  if (number_ == 0) number_ = NonZeroNumber();
+  return number_;
+}
 
 TableExchange::~TableExchange() {
   // Each record stored appears once: the records that left the tables meanwhile go now.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The versioning table file: loading n records from it and saving n records to it, beside the
 // C library doing the same reading or writing (fgets; fwrite from a buffer of its own, and the
-// same with the flush to disk, the rename and the folder's flush that make a save safe) and
-// beside a reader that splits
+// same with the flush to disk, the rename and the folder's flush that make a save safe, and a
+// probe that adds the library's locks and checks to that) and beside a reader that splits
 // each line and places it into two standard or Swiss maps. Every implementation reads or writes
 // the same bytes in the same temporary directory, and does the same work: each load starts from
 // an empty table, sized from the file as the library's reader sizes its own, and puts its
@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #if !defined(_WIN32)
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -211,20 +213,105 @@ bool SyncDirectory(const std::string& path) {
 }
 #endif
 
+#if !defined(_WIN32)
+// The system calls of the library's close around a durable write, made as plain calls with no
+// work between them: the name's byte lock in the folder's lock file and the check that the
+// lock file is still at its name, the folder's lock (whose descriptor also flushes the folder),
+// the identity of the table file before the write, the file written held by a second
+// descriptor, the checks of both names before the rename and of the table's after it, and the
+// locks' release. Added to the baseline's durable write, they make the probe that tells the
+// cost of those calls (the probe against the baseline) from the rest of the library's close
+// (the library against the probe).
+class CloseProtocolCalls {
+ public:
+  explicit CloseProtocolCalls(const std::string& folder) : folder_(folder), lockPath_(folder + "velmora.lock") {
+    const int made = open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (made >= 0) close(made);
+  }
+  // Before the write: both locks taken, the lock file checked, the table's identity read.
+  bool Lock(const std::string& path) {
+    struct stat status;
+    lock_ = open(lockPath_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    bool done = lock_ >= 0 && fstat(lock_, &status) == 0 && S_ISREG(status.st_mode);
+    struct flock byte = {};
+    byte.l_type = F_WRLCK;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = 12345;
+    byte.l_len = 1;
+    done = done && fcntl(lock_, F_OFD_SETLK, &byte) == 0;
+    struct stat named;
+    done = done && lstat(lockPath_.c_str(), &named) == 0 && named.st_ino == status.st_ino;
+    folder_fd_ = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    done = done && folder_fd_ >= 0 && flock(folder_fd_, LOCK_EX | LOCK_NB) == 0;
+    return done && lstat(path.c_str(), &base_) == 0;
+  }
+  // After the flush of the file written on fd and before its close: the file held.
+  bool Hold(int fd) {
+    held_ = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    return held_ >= 0;
+  }
+  // After the close: the file held, the table and the temporary checked, the rename, the table
+  // checked again, the folder flushed through its lock, the locks dropped.
+  bool RenameAndRelease(const std::string& temporary, const std::string& path) {
+    struct stat written;
+    struct stat now;
+    bool done = fstat(held_, &written) == 0 && lstat(path.c_str(), &now) == 0 && now.st_ino == base_.st_ino;
+    done = done && lstat(temporary.c_str(), &now) == 0 && now.st_ino == written.st_ino;
+    done = done && rename(temporary.c_str(), path.c_str()) == 0;
+    done = done && lstat(path.c_str(), &now) == 0 && now.st_ino == written.st_ino;
+    close(held_);
+    done = done && fsync(folder_fd_) == 0;
+    flock(folder_fd_, LOCK_UN);
+    close(folder_fd_);
+    struct flock all = {};
+    all.l_type = F_UNLCK;
+    all.l_whence = SEEK_SET;
+    fcntl(lock_, F_OFD_SETLK, &all);
+    close(lock_);
+    return done;
+  }
+
+ private:
+  std::string folder_;
+  std::string lockPath_;
+  int lock_ = -1;
+  int folder_fd_ = -1;
+  int held_ = -1;
+  struct stat base_ = {};
+};
+#endif
+
+// How a save baseline writes: to the final name at once; as a safe save must, under a new
+// temporary name, flushed to disk, renamed into place and the folder's new entry flushed; or
+// that with the library's locks and checks (the probe, POSIX only).
+enum class SaveKind { kPlain, kDurable, kDurableLocked };
+
 // The C library writing the same lines as a converter team would: each formatted from the
 // record's texts straight into a 1 MiB buffer of the program's own, written out whenever it is
-// full; with safe set, under a new temporary name, flushed to disk, renamed into place and the
-// folder's new entry flushed too, as a safe save must.
-void SaveFputs(benchmark::State& state, IdForm form, bool safe) {
+// full, then written as kind says.
+void SaveFputs(benchmark::State& state, IdForm form, SaveKind kind) {
   const Records records(CountOf(state), form);
   TableDirectory directory;
   if (!directory.ok()) return state.SkipWithError("no temporary directory");
+  const bool safe = kind != SaveKind::kPlain;
   const std::string folder = directory.PathOf("");
   const std::string path = directory.PathOf("save.txt");
   const std::string written = safe ? path + ".tmp" : path;
   constexpr std::size_t kBuffer = std::size_t{1} << 20;
   std::vector<char> buffer(kBuffer);
+#if !defined(_WIN32)
+  CloseProtocolCalls protocol(folder);
+  const bool locked = kind == SaveKind::kDurableLocked;
+  if (locked) {
+    // The table file the first check finds, as the library's close finds the one before.
+    std::FILE* first = std::fopen(path.c_str(), "wb");
+    if (first == nullptr || std::fclose(first) != 0) return state.SkipWithError("cannot open");
+  }
+#endif
   for (auto _ : state) {
+#if !defined(_WIN32)
+    if (locked && !protocol.Lock(path)) return state.SkipWithError("not locked");
+#endif
     std::FILE* stream = std::fopen(written.c_str(), safe ? "wbx" : "wb");
     if (stream == nullptr) return state.SkipWithError("cannot open");
     std::setvbuf(stream, nullptr, _IONBF, 0);
@@ -250,14 +337,19 @@ void SaveFputs(benchmark::State& state, IdForm form, bool safe) {
     done = std::fflush(stream) == 0 && done;
 #if !defined(_WIN32)
     if (safe) done = fsync(fileno(stream)) == 0 && done;
+    if (locked) done = protocol.Hold(fileno(stream)) && done;
 #endif
     done = std::fclose(stream) == 0 && done;
-    if (safe) {
-      done = std::rename(written.c_str(), path.c_str()) == 0 && done;
 #if !defined(_WIN32)
+    if (locked) {
+      done = protocol.RenameAndRelease(written, path) && done;
+    } else if (safe) {
+      done = std::rename(written.c_str(), path.c_str()) == 0 && done;
       done = SyncDirectory(folder) && done;
-#endif
     }
+#else
+    if (safe) done = std::rename(written.c_str(), path.c_str()) == 0 && done;
+#endif
     if (!done) return state.SkipWithError("not written");
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -275,8 +367,11 @@ void RegisterForm(IdForm form, const std::string& suffix, void (*sizes)(benchmar
   add("VersioningLoad", "FgetsSplitStdMaps", LoadFgetsSplitMaps<StdTable>);
   add("VersioningLoad", "FgetsSplitAbslMaps", LoadFgetsSplitMaps<AbslTable>);
   add("VersioningSave", "Velmora", SaveVelmora);
-  add("VersioningSave", "Fputs", SaveFputs, false);
-  add("VersioningSave", "FputsFsyncRename", SaveFputs, true);
+  add("VersioningSave", "Fputs", SaveFputs, SaveKind::kPlain);
+  add("VersioningSave", "FputsFsyncRename", SaveFputs, SaveKind::kDurable);
+#if !defined(_WIN32)
+  add("VersioningSave", "FputsFsyncRenameLocked", SaveFputs, SaveKind::kDurableLocked);
+#endif
 }
 
 const bool registered = [] {

@@ -42,6 +42,8 @@ struct FileIdentity {
 // false when there is none (ENOENT); else the failure.
 int IdentityOf(const std::string& path, FileIdentity& identity);
 
+class NewFile;
+
 // A file open for reading.
 class ReadableFile {
  public:
@@ -68,6 +70,7 @@ class ReadableFile {
   void Close();
 
  private:
+  friend class NewFile;
   static constexpr std::intptr_t kNone = -1;
   std::intptr_t handle_ = kNone;
   std::uint64_t size_ = 0;
@@ -92,6 +95,10 @@ class NewFile {
   int Sync();
   // Closes the file; the failure of a write that the system reports only now.
   int Close();
+  // Closes the file as Close does, its failure answered the same, but keeps the file itself open
+  // in held (for its Identity, never for reading): its number then cannot go to another file
+  // while held is open, whatever happens to its name. held stays closed on failure.
+  int CloseHolding(ReadableFile& held);
 
  private:
   static constexpr std::intptr_t kNone = -1;
@@ -168,6 +175,9 @@ class LockFile {
  private:
   static constexpr std::intptr_t kNone = -1;
   std::intptr_t handle_ = kNone;
+  // The open file's system and number, which never change while it is open (POSIX).
+  std::uint64_t device_ = 0;
+  std::uint64_t file_ = 0;
 };
 
 // The exclusive lock of a folder, one holder at a time across processes, dropped by the system
@@ -188,6 +198,9 @@ class FolderLock {
   // be locked here (nothing is held); else the failure.
   int Lock(const std::string& folder, std::chrono::milliseconds wait);
   bool IsHeld() const { return handle_ != kNone; }
+  // Puts on the disk the entries of the folder held, as SyncFolder does for its name, through
+  // the descriptor that holds the lock: EBADF when none is held.
+  int Sync();
   // Drops the lock.
   void Close();
 

@@ -161,6 +161,22 @@ int NewFile::Close() {
   return closed;
 }
 
+int NewFile::CloseHolding(ReadableFile& held) {
+  held.Close();
+  if (!IsOpen()) return EBADF;
+  // A second descriptor of the same open file holds it; the close of the first still reports
+  // what the system reports at a close.
+  const int holding = Calls().fcntlValue(FdOf(handle_), F_DUPFD_CLOEXEC, 0);
+  const int failure = holding < 0 ? Failure() : 0;
+  const int closed = Close();
+  if (failure != 0 || closed != 0) {
+    if (holding >= 0) Calls().close(holding);
+    return failure != 0 ? failure : closed;
+  }
+  held.handle_ = holding;
+  return 0;
+}
+
 int RenameReplacing(const std::string& from, const std::string& to) {
   return Calls().rename(from.c_str(), to.c_str()) == 0 ? 0 : Failure();
 }
@@ -268,6 +284,8 @@ int LockFile::Open(const std::string& path) {
   const int refused = RegularFileCheck(status);
   if (refused != 0) return GiveUp(fd, refused);
   handle_ = fd;
+  device_ = static_cast<std::uint64_t>(status.st_dev);
+  file_ = static_cast<std::uint64_t>(status.st_ino);
   return 0;
 }
 
@@ -360,10 +378,10 @@ int LockFile::Lock(std::uint64_t offset, std::chrono::milliseconds wait) {
 
 bool LockFile::IsAt(const std::string& path) const {
   if (!IsOpen()) return false;
-  struct stat open;
+  // The open file's number, read at its open, is its own as long as it stays open.
   struct stat named;
-  return Calls().fstat(FdOf(handle_), &open) == 0 && Calls().lstat(path.c_str(), &named) == 0 &&
-         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+  return Calls().lstat(path.c_str(), &named) == 0 && static_cast<std::uint64_t>(named.st_dev) == device_ &&
+         static_cast<std::uint64_t>(named.st_ino) == file_;
 }
 
 void LockFile::Unlock(std::uint64_t offset) {
@@ -393,6 +411,11 @@ int FolderLock::Lock(const std::string& folder, std::chrono::milliseconds wait) 
   if (locked != 0) return GiveUp(fd, NoFolderLocks(locked) ? ENOTSUP : locked);
   handle_ = fd;
   return 0;
+}
+
+int FolderLock::Sync() {
+  if (!IsHeld()) return EBADF;
+  return Calls().fsync(FdOf(handle_)) == 0 ? 0 : Failure();
 }
 
 void FolderLock::Close() {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -137,6 +138,48 @@ TEST_F(SeamTest, DataIsFlushedBeforeTheRenameAndTheFolderAfterIt) {
   const std::vector<Call> expected = {{"open", ""},   {"write", "file"}, {"fsync", "file"},   {"close", "file"},
                                       {"rename", ""}, {"open", ""},      {"fsync", "folder"}, {"close", "folder"}};
   EXPECT_EQ(expected, Recorder::calls);
+}
+
+// The checks of a close at their cost: a file closed while held costs one call more than its
+// close (its open file kept by a second descriptor, never opened again by name); a lock file's
+// check that it is still at its name, one lstat (its own number known from its open); the flush
+// of a locked folder, one fsync on the descriptor that holds its lock. A failure of any of those
+// calls is reported, and a file whose close failed is not held.
+TEST_F(SeamTest, ChecksOfAWriteUnderLockCostOneCallEach) {
+  velmora::durable_files::NewFile file;
+  velmora::durable_files::ReadableFile held;
+  ASSERT_EQ(0, file.Create(PathOf("new")));
+  ASSERT_EQ(0, file.Write("new\n", 4));
+  Record(-1);
+  ASSERT_EQ(0, file.CloseHolding(held));
+  velmora::durable_files::FileIdentity identity;
+  ASSERT_EQ(0, held.Identity(identity));
+  EXPECT_EQ((std::vector<Call>{{"fcntl", "file"}, {"close", "file"}, {"fstat", "file"}}), Recorder::calls);
+  for (int failAt : {0, 1}) {
+    held.Close();
+    ASSERT_EQ(0, file.Create(PathOf("new" + std::to_string(failAt))));
+    Record(failAt);
+    EXPECT_EQ(EIO, file.CloseHolding(held)) << failAt;
+    EXPECT_FALSE(held.IsOpen()) << failAt;
+    EXPECT_FALSE(file.IsOpen()) << failAt;
+  }
+
+  velmora::durable_files::LockFile lock;
+  ASSERT_EQ(0, lock.Open(PathOf("l.lock")));
+  Record(-1);
+  EXPECT_TRUE(lock.IsAt(PathOf("l.lock")));
+  EXPECT_EQ((std::vector<Call>{{"lstat", ""}}), Recorder::calls);
+  Record(0);
+  EXPECT_FALSE(lock.IsAt(PathOf("l.lock")));
+
+  velmora::durable_files::FolderLock folder;
+  EXPECT_EQ(EBADF, folder.Sync());
+  ASSERT_EQ(0, folder.Lock(directory_, std::chrono::milliseconds(0)));
+  Record(-1);
+  EXPECT_EQ(0, folder.Sync());
+  EXPECT_EQ((std::vector<Call>{{"fsync", "folder"}}), Recorder::calls);
+  Record(0);
+  EXPECT_EQ(EIO, folder.Sync());
 }
 
 // Files flushed together: on Linux one flush of their file system, elsewhere one per file.

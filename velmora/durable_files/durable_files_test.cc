@@ -156,6 +156,36 @@ TEST_F(DurableFilesTest, CreateIsExclusiveAndNeverFollowsALink) {
 }
 #endif
 
+// A new file closed while another descriptor holds it: the identity held is the file written,
+// also once its name is moved away and another file is put under it; nothing open is held.
+TEST_F(DurableFilesTest, FileClosedHoldingItKeepsTheIdentityOfWhatWasWritten) {
+  using velmora::durable_files::FileIdentity;
+  using velmora::durable_files::IdentityOf;
+  NewFile file;
+  ReadableFile held;
+  EXPECT_EQ(EBADF, file.CloseHolding(held));
+  EXPECT_FALSE(held.IsOpen());
+  ASSERT_EQ(0, file.Create(PathOf("new")));
+  ASSERT_EQ(0, file.Write("new\n", 4));
+  ASSERT_EQ(0, file.Sync());
+  ASSERT_EQ(0, file.CloseHolding(held));
+  EXPECT_FALSE(file.IsOpen());
+  ASSERT_TRUE(held.IsOpen());
+  FileIdentity kept;
+  FileIdentity named;
+  ASSERT_EQ(0, held.Identity(kept));
+  ASSERT_EQ(0, IdentityOf(PathOf("new"), named));
+  EXPECT_EQ(named, kept);
+  EXPECT_EQ(4u, kept.size);
+  ASSERT_EQ(0, RenameReplacing(PathOf("new"), PathOf("moved")));
+  Write("new", "other\n");
+  ASSERT_EQ(0, IdentityOf(PathOf("new"), named));
+  EXPECT_FALSE(named.device == kept.device && named.file == kept.file);
+  ASSERT_EQ(0, IdentityOf(PathOf("moved"), named));
+  EXPECT_TRUE(named.device == kept.device && named.file == kept.file);
+  EXPECT_EQ("new\n", Contents("moved"));
+}
+
 TEST_F(DurableFilesTest, WrittenFileRenamedOverAnOlderOne) {
   Write("final", "old\n");
   NewFile file;

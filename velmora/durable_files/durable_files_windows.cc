@@ -345,6 +345,25 @@ int NewFile::Close() {
   return closed;
 }
 
+int NewFile::CloseHolding(ReadableFile& held) {
+  held.Close();
+  if (!IsOpen()) return EBADF;
+  // A second handle of the same open file (sharing everything, deletion and renaming included)
+  // holds it once the first is closed.
+  HANDLE holding = INVALID_HANDLE_VALUE;
+  const int failure = DuplicateHandle(GetCurrentProcess(), HandleOf(handle_), GetCurrentProcess(), &holding, 0, FALSE,
+                                      DUPLICATE_SAME_ACCESS)
+                          ? 0
+                          : LastFailure();
+  const int closed = Close();
+  if (failure != 0 || closed != 0) {
+    if (failure == 0) CloseHandle(holding);
+    return failure != 0 ? failure : closed;
+  }
+  held.handle_ = Stored(holding);
+  return 0;
+}
+
 int RenameReplacing(const std::string& from, const std::string& to) {
   std::wstring wideFrom;
   std::wstring wideTo;
@@ -596,6 +615,8 @@ bool LockFile::IsAt(const std::string& path) const {
 // The lock file cannot be removed while an exchange holds it open (above): no folder lock is
 // needed, and none is taken.
 int FolderLock::Lock(const std::string&, std::chrono::milliseconds) { return ENOTSUP; }
+
+int FolderLock::Sync() { return EBADF; }
 
 void FolderLock::Close() { handle_ = kNone; }
 

@@ -40,7 +40,12 @@ int TableExchange::LockFolder(DirectoryLock& lock, const std::string& folder,
   return locked == ENOTSUP ? 0 : locked;
 }
 
-TableExchange::TableExchange() : number_(NonZeroNumber()) {}
+TableExchange::TableExchange() = default;
+
+std::uint64_t TableExchange::Number() {
+  if (number_ == 0) number_ = NonZeroNumber();
+  return number_;
+}
 
 TableExchange::~TableExchange() {
   // Each record stored appears once: the records that left the tables meanwhile go now.
@@ -247,6 +252,12 @@ bool TableExchange::StillLocked(const std::string& path) {
   if (found->second->folder.IsHeld() || found->second->file.IsAt(lockPath)) return true;
   directories_.erase(found);
   return false;
+}
+
+int TableExchange::SyncFolderOf(const std::string& path) {
+  const auto found = directories_.find(LockFilePath(path));
+  if (found != directories_.end() && found->second->folder.IsHeld()) return found->second->folder.Sync();
+  return durable_files::SyncFolder(DirectoryOf(path));
 }
 
 void TableExchange::RemoveDeadTemporaries(const std::string& path, const std::string& tableName) {

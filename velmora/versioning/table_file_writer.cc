@@ -145,22 +145,25 @@ class Temporary {
 
   // Creates the single table file's own temporary for finalPath, open in file: the name no other
   // close uses while this one holds the name's lock, so that what is found there was left by a
-  // close that died and goes first. A name that cannot be cleared (another user's file in a
-  // sticky folder) gives way to a new one. 0, else the failure.
+  // close that died and is cleared when the exclusive creation finds it. A name that cannot be
+  // cleared (another user's file in a sticky folder) gives way to a new one. 0, else the failure.
   int CreateOwn(const std::string& finalPath, const std::string& tableName, TableExchange& exchange,
                 durable_files::NewFile& file) {
     finalPath_ = finalPath;
     const BesideNames names = TemporaryNames(finalPath, tableName, 0, 0);
     for (const std::string* name : {&names.longForm, &names.shortForm}) {
-      const int removed = durable_files::RemoveFile(*name);
-      if (removed == ENAMETOOLONG) continue;
-      if (removed != 0 && removed != ENOENT) break;
       path_ = *name;
-      const int created = file.Create(path_);
+      int created = file.Create(path_);
+      if (created == EEXIST) {
+        // Left there: cleared, then made anew, exclusively as ever.
+        const int removed = durable_files::RemoveFile(path_);
+        created = removed == 0 || removed == ENOENT ? file.Create(path_) : EEXIST;
+      }
       if (created == 0) return 0;
       path_.clear();
-      if (created != ENAMETOOLONG && created != EEXIST) return created;
-      if (created == EEXIST) break;
+      if (created == ENAMETOOLONG) continue;
+      if (created != EEXIST) return created;
+      break;
     }
     return Create(finalPath, tableName, exchange, file, false);
   }
@@ -250,13 +253,10 @@ std::unordered_set<std::string> FilesSharedByCase(const std::string& directory, 
   return shared;
 }
 
-// Flushes (with flush) and closes file, after writes that ended in written; 0, else the first
-// failure.
-int Finish(durable_files::NewFile& file, int written, bool flush) {
-  int failure = written;
-  if (failure == 0 && flush) failure = file.Sync();
+// Closes file, after writes that ended in written; 0, else the first failure.
+int Finish(durable_files::NewFile& file, int written) {
   const int closed = file.Close();
-  return failure != 0 ? failure : closed;
+  return written != 0 ? written : closed;
 }
 
 // The failure that keeps a close from writing the table file at path: that of its read in this
@@ -310,18 +310,16 @@ int WriteAndRename(const std::string& tablePath, const std::string& name, const 
     if (lines.failure() != 0) return lines.failure();
   }
   if (temporary.path().empty()) return 0;
-  const int finished = Finish(file, lines.Flush(), true);
-  if (finished != 0) return finished;
-  // What was written, held open so that its number cannot be given to another file, to tell it
-  // from a file another close made under the same name.
+  // What was written, held open after its close so that its number cannot be given to another
+  // file, to tell it from a file another close made under the same name.
   durable_files::ReadableFile pinned;
+  int failure = lines.Flush();
+  if (failure == 0) failure = file.Sync();
+  const int closed = file.CloseHolding(pinned);
+  if (failure == 0) failure = closed;
+  if (failure != 0) return failure;
   durable_files::FileIdentity written;
-  int known = pinned.Open(temporary.path());
-  if (known == 0) known = pinned.Identity(written);
-  if (known == ENOENT) {
-    temporary.Forget();
-    return kStartAgain;
-  }
+  const int known = pinned.Identity(written);
   if (known != 0) return known;
   // The lock keeps other closes out, as long as its file is still the one at its name; and the
   // name must still hold the file this table was made from.
@@ -383,7 +381,7 @@ void WriteSingleTable(const std::string& name, const RecordTables& tables, Table
   if (failure != 0) return outcome.NotInPlace(failure);
   if (!renamed) return;
   // Renamed: the folder's new entry on the disk too. The table is in place whatever comes of it.
-  const int synced = durable_files::SyncFolder(DirectoryOf(tablePath));
+  const int synced = exchange.SyncFolderOf(tablePath);
   if (synced != 0) outcome.FlushFailedAfterRename(synced);
 }
 
@@ -430,7 +428,7 @@ void WritePerElementFiles(const std::string& name, const RecordTables& tables, T
     durable_files::NewFile file;
     int failure = temporary.Create(elementPath, name, exchange, file, true);
     // Flushed below, all together.
-    if (failure == 0) failure = Finish(file, file.Write(lines.data(), lines.size()), false);
+    if (failure == 0) failure = Finish(file, file.Write(lines.data(), lines.size()));
     if (failure != 0) {
       outcome.NotInPlace(failure);
       continue;

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tests of what a close asks of the system, in the order a power loss needs: every file's data on
 // the disk before it is renamed into place, the folder flushed after the rename; each of those
-// calls failing in turn is reported and leaves the last completed table readable; and the only
-// files a close removes are its own and those its exchange read.
+// calls failing in turn is reported and leaves the last completed table readable; the files a
+// close opens, each once; and the only files a close removes are its own and those its exchange
+// read.
 //
 // The module flushes and renames through the C library; the definitions below stand in front of
-// fsync, syncfs, rename and unlink for the whole test program, note each call while a test
-// records, and fail the one a test names.
+// fsync, syncfs, rename, unlink and open for the whole test program, note each call while a test
+// records, and fail the flush or rename a test names.
 #if defined(__linux__)
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdio.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +30,8 @@ namespace system_record {
 bool recording = false;
 std::vector<std::string> calls;  // "fsync table.txt.0…0.tmp", "fsync folder", "rename a b", ...
 std::string failing;             // the first call that holds this text fails with EIO
+std::vector<std::string> opens;  // the names opened, "folder" for a folder
+int emptyUnlinks = 0;            // removals of a name that held nothing
 }  // namespace system_record
 
 namespace {
@@ -82,7 +87,36 @@ extern "C" int unlink(const char* path) {
   const int removed = real(path);
   // Only what was there: clearing a name that holds nothing removes nothing.
   if (removed == 0) Note("unlink " + NameOf(path));
+  if (removed != 0 && errno == ENOENT && system_record::recording) ++system_record::emptyUnlinks;
   return removed;
+}
+
+namespace {
+
+int NotedOpen(const char* name, const char* path, int flags, va_list arguments) {
+  static const auto real = Real<int (*)(const char*, int, ...)>(name);
+  // The mode comes only with a creation.
+  const mode_t mode = (flags & O_CREAT) != 0 ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
+  if (system_record::recording) system_record::opens.push_back((flags & O_DIRECTORY) != 0 ? "folder" : NameOf(path));
+  return real(path, flags, mode);
+}
+
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const int fd = NotedOpen("open", path, flags, arguments);
+  va_end(arguments);
+  return fd;
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const int fd = NotedOpen("open64", path, flags, arguments);
+  va_end(arguments);
+  return fd;
 }
 
 namespace {
@@ -100,6 +134,8 @@ class DurabilityTest : public VersioningTableTest {
   }
   static void Start(const std::string& failing = "") {
     system_record::calls.clear();
+    system_record::opens.clear();
+    system_record::emptyUnlinks = 0;
     system_record::failing = failing;
     system_record::recording = true;
   }
@@ -128,6 +164,24 @@ TEST_F(DurabilityTest, SingleCloseFlushesTheTableBeforeItsRenameAndTheFolderAfte
   EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
   EXPECT_EQ((std::vector<std::string>{"fsync " + kTemporary, "rename " + kTemporary + " table.txt", "fsync folder"}),
             Steps());
+}
+
+// What the single table file's close opens, in a folder that has its lock file: the lock file,
+// the folder (for its lock and its flush alike) and its temporary, each once; it opens nothing
+// again to check it, and clears no temporary that is not there.
+TEST_F(DurabilityTest, SingleCloseOpensEachOfItsFilesOnceAndClearsNothingAbsent) {
+  Store({"S", "D1", "T1"});
+  Close("table");
+  ASSERT_EQ(S_OK, mapping_->GetLastCloseResult());
+  ASSERT_EQ(0, Read("table"));
+  Store({"U", "D2", "TU"});
+  Start();
+  Close("table");
+  Stop();
+  EXPECT_EQ(S_OK, mapping_->GetLastCloseResult());
+  EXPECT_EQ((std::vector<std::string>{"velmora.lock", "folder", kTemporary}), system_record::opens);
+  EXPECT_EQ(0, system_record::emptyUnlinks);
+  EXPECT_EQ(LineOf({"S", "D1", "T1"}) + LineOf({"U", "D2", "TU"}), ReadFile("table.txt"));
 }
 
 // Per-element files: all of them on the disk before the first rename, the folder after the last.

@@ -120,12 +120,17 @@ class TableExchange {
   // lock file removed or replaced meanwhile), its locks are dropped: another close may have
   // taken the name through the new one, and the caller takes the lock again with Acquire.
   bool StillLocked(const std::string& path);
+  // Puts the entries of the folder of path on the disk: through the folder's own lock when this
+  // exchange holds it (the folder opened once for both), else by the folder's name. 0, else the
+  // failure, as durable_files::SyncFolder.
+  int SyncFolderOf(const std::string& path);
   // Drops every lock and closes the lock files.
   void ReleaseLocks() { directories_.clear(); }
 
   // The exchange's number, in the names of its temporary files (never 0, which names the
-  // single table file's own temporary).
-  std::uint64_t Number() const { return number_; }
+  // single table file's own temporary), drawn from the system's random source at its first use:
+  // a close that writes only its table's own temporary, the common case, draws none.
+  std::uint64_t Number();
   // A new count for a temporary file's name.
   std::uint32_t NextCount() { return ++count_; }
 
@@ -153,7 +158,7 @@ class TableExchange {
   // The lock of the folder of path, opened on first use; null with the failure in failure.
   DirectoryLock* LockOf(const std::string& path, int& failure);
 
-  std::uint64_t number_;
+  std::uint64_t number_ = 0;  // 0 until drawn
   std::uint32_t count_ = 0;
   std::map<std::string, std::unique_ptr<DirectoryLock>> directories_;
   std::unordered_map<std::string, TableSnapshot> reads_;

@@ -3,6 +3,7 @@
 #include "velmora/mapping/internal/id_index.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -26,9 +27,13 @@ unsigned Log2(std::size_t capacity) {
   return bits;
 }
 
+void FreeArray(void* slots) { std::free(slots); }
+
 }  // namespace
 
-IdIndex::~IdIndex() { std::free(slots_); }
+IdIndex::~IdIndex() {
+  if (slots_ != nullptr) spare_.Give(slots_, (mask_ + 1) * sizeof(Slot), FreeArray);
+}
 
 void IdIndex::Add(int id, std::uint32_t place) {
   if (slots_ == nullptr) {
@@ -69,10 +74,15 @@ std::size_t IdIndex::Place(Slot entry) {
 }
 
 void IdIndex::Rebuild(std::size_t capacity, bool spread) {
-  // calloc: a large array comes from the system already zeroed, page by page as it is used.
-  Slot* slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
-  if (slots == nullptr) throw std::bad_alloc();
-  orv_internal::AdviseHugePages(slots, capacity * sizeof(Slot));
+  Slot* slots = static_cast<Slot*>(spare_.Take(capacity * sizeof(Slot), FreeArray));
+  if (slots != nullptr) {
+    std::memset(static_cast<void*>(slots), 0, capacity * sizeof(Slot));
+  } else {
+    // calloc: a large array comes from the system already zeroed, page by page as it is used.
+    slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+    if (slots == nullptr) throw std::bad_alloc();
+    orv_internal::AdviseHugePages(slots, capacity * sizeof(Slot));
+  }
   Slot* const old = slots_;
   const std::size_t oldCapacity = old == nullptr ? 0 : mask_ + 1;
   slots_ = slots;
@@ -82,7 +92,7 @@ void IdIndex::Rebuild(std::size_t capacity, bool spread) {
   for (std::size_t i = 0; i < oldCapacity; ++i) {
     if (old[i].place != 0) Place(old[i]);
   }
-  std::free(old);
+  if (old != nullptr) spare_.Give(old, oldCapacity * sizeof(Slot), FreeArray);
 }
 
 }  // namespace mapping

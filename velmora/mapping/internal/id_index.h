@@ -8,12 +8,15 @@
 // identifiers sit in neighbouring slots: a converter's identifiers 1, 2, 3, ... stored and then
 // located in file order walk the array, and the pool, in address order. Identifiers that pile
 // up on few homes that way (a common stride, far-apart runs) switch the index to a multiplicative
-// hash of the identifier, once, the first time a record lands far from its home.
+// hash of the identifier, once, the first time a record lands far from its home. The arrays come
+// from a spare (internal/spare_memory.h) first and go back to it.
 #ifndef VELMORA_MAPPING_INTERNAL_ID_INDEX_H_
 #define VELMORA_MAPPING_INTERNAL_ID_INDEX_H_
 
 #include <cstddef>
 #include <cstdint>
+
+#include "velmora/mapping/internal/spare_memory.h"
 
 namespace velmora {
 namespace mapping {
@@ -23,7 +26,7 @@ class IdIndex {
   // What Find answers for an identifier without a place.
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-  IdIndex() = default;
+  explicit IdIndex(SpareMemory& spare = SpareMemory::OfProcess()) : spare_(spare) {}
   ~IdIndex();
   IdIndex(const IdIndex&) = delete;
   IdIndex& operator=(const IdIndex&) = delete;
@@ -70,6 +73,7 @@ class IdIndex {
   // std::bad_alloc with the index as it was.
   void Rebuild(std::size_t capacity, bool spread);
 
+  SpareMemory& spare_;
   Slot* slots_ = nullptr;
   std::size_t mask_ = 0;
   std::size_t count_ = 0;

@@ -31,12 +31,14 @@ void FreeArray(void* slots) { std::free(slots); }
 
 }  // namespace
 
+IdIndex::Slot IdIndex::empty_ = {0, 0};
+
 IdIndex::~IdIndex() {
-  if (slots_ != nullptr) spare_.Give(slots_, (mask_ + 1) * sizeof(Slot), FreeArray);
+  if (Allocated()) spare_.Give(slots_, (mask_ + 1) * sizeof(Slot), FreeArray);
 }
 
 void IdIndex::Add(int id, std::uint32_t place) {
-  if (slots_ == nullptr) {
+  if (!Allocated()) {
     Rebuild(kFirstCapacity, spread_);
   } else if (Crowded(count_ + 1, mask_ + 1)) {
     Rebuild(2 * (mask_ + 1), spread_);
@@ -49,6 +51,15 @@ void IdIndex::Add(int id, std::uint32_t place) {
       Rebuild(mask_ + 1, true);
     } catch (const std::bad_alloc&) {
     }
+  }
+}
+
+std::uint32_t IdIndex::FindAfter(std::uint32_t key, std::size_t position) const {
+  for (std::size_t distance = 1;; ++distance) {
+    position = (position + 1) & mask_;
+    const Slot& slot = slots_[position];
+    if (slot.key == key && slot.place != 0) return slot.place - 1;
+    if (slot.place == 0 || Distance(position, slot.key) < distance) return kNone;
   }
 }
 
@@ -83,7 +94,7 @@ void IdIndex::Rebuild(std::size_t capacity, bool spread) {
     if (slots == nullptr) throw std::bad_alloc();
     orv_internal::AdviseHugePages(slots, capacity * sizeof(Slot));
   }
-  Slot* const old = slots_;
+  Slot* const old = Allocated() ? slots_ : nullptr;
   const std::size_t oldCapacity = old == nullptr ? 0 : mask_ + 1;
   slots_ = slots;
   mask_ = capacity - 1;

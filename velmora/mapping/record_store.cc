@@ -35,6 +35,12 @@ LocateElembyOstraID* MappingTable::Add(int id) {
   return record;
 }
 
+HRESULT MappingTable::LocateAway(int id, std::size_t position, LocateElembyOstraID*& record) const {
+  const std::uint32_t place = index_.FindAfter(static_cast<std::uint32_t>(id), position);
+  record = place == IdIndex::kNone ? nullptr : pool_.At(place);
+  return record != nullptr ? S_OK : E_FAIL;
+}
+
 ORVHashTabLocateElembyOstraID* NewMappingTable() { return new MappingTable; }
 
 void DeleteMappingTable(ORVHashTabLocateElembyOstraID* table) { delete table; }

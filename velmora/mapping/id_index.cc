@@ -34,7 +34,7 @@ void FreeArray(void* slots) { std::free(slots); }
 IdIndex::Slot IdIndex::empty_ = {0, 0};
 
 IdIndex::~IdIndex() {
-  if (Allocated()) spare_.Give(slots_, (mask_ + 1) * sizeof(Slot), FreeArray);
+  if (Allocated()) spare_.Give(slots_, (mask_ + 1) * sizeof(Slot), FreeArray, 0);
 }
 
 void IdIndex::Add(int id, std::uint32_t place) {
@@ -85,7 +85,7 @@ std::size_t IdIndex::Place(Slot entry) {
 }
 
 void IdIndex::Rebuild(std::size_t capacity, bool spread) {
-  Slot* slots = static_cast<Slot*>(spare_.Take(capacity * sizeof(Slot), FreeArray));
+  Slot* slots = static_cast<Slot*>(spare_.Take(capacity * sizeof(Slot), FreeArray, 0));
   if (slots != nullptr) {
     std::memset(static_cast<void*>(slots), 0, capacity * sizeof(Slot));
   } else {
@@ -103,7 +103,7 @@ void IdIndex::Rebuild(std::size_t capacity, bool spread) {
   for (std::size_t i = 0; i < oldCapacity; ++i) {
     if (old[i].place != 0) Place(old[i]);
   }
-  if (old != nullptr) spare_.Give(old, oldCapacity * sizeof(Slot), FreeArray);
+  if (old != nullptr) spare_.Give(old, oldCapacity * sizeof(Slot), FreeArray, 0);
 }
 
 }  // namespace mapping

@@ -24,7 +24,7 @@ RecordPool::~RecordPool() {
   for (std::size_t k = 0; k < blocks_.size(); ++k) {
     const Block& block = blocks_[k];
     for (std::size_t i = 0; i < Used(k); ++i) block.records[i].~LocateElembyOstraID();
-    spare_.Give(block.records, block.capacity * sizeof(LocateElembyOstraID), FreeBlock);
+    spare_.Give(block.records, block.capacity * sizeof(LocateElembyOstraID), FreeBlock, k);
   }
 }
 
@@ -43,14 +43,15 @@ void RecordPool::DiscardLast(LocateElembyOstraID* record) {
 }
 
 void RecordPool::NewBlock() {
-  std::size_t bytes = kFirstBlockBytes + reservedBytes_ / 16;
+  std::size_t bytes = reservedBytes_ / 16;
+  if (bytes < kFirstBlockBytes) bytes = kFirstBlockBytes;
   if (bytes > kLargestBlockBytes) bytes = kLargestBlockBytes;
   const std::size_t capacity = bytes / sizeof(LocateElembyOstraID);
   bytes = capacity * sizeof(LocateElembyOstraID);
   if (blocks_.size() == kMostBlocks) throw std::bad_alloc();
   // Room in the list first, so that the new block is never lost.
   if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 8);
-  void* memory = spare_.Take(bytes, FreeBlock);
+  void* memory = spare_.Take(bytes, FreeBlock, blocks_.size());
   if (memory == nullptr) {
     memory = ::operator new(bytes);
     // The largest blocks: a shuffled look-up then finds its record without walking the page tables.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <set>
@@ -83,8 +84,9 @@ TEST(RecordPoolMemoryTest, BlocksHoldLittleMoreThanTheRecords) {
     const std::size_t used = count * sizeof(LocateElembyOstraID);
     ASSERT_GE(pool.ReservedBytes(), used) << count;
     const std::size_t unused = pool.ReservedBytes() - used;
-    // At most one block stands partly unused: the first block's size and a sixteenth of the rest.
-    EXPECT_LE(unused, RecordPool::kFirstBlockBytes + (pool.ReservedBytes() - unused) / 16 + 1) << count << " records";
+    // At most one block stands partly unused: the first block's size, or a sixteenth of the rest.
+    EXPECT_LE(unused, std::max(RecordPool::kFirstBlockBytes, (pool.ReservedBytes() - unused) / 16 + 1))
+        << count << " records";
   }
 }
 

@@ -14,10 +14,10 @@ SpareMemory& SpareMemory::OfProcess() {
   return *spare;
 }
 
-void* SpareMemory::Take(std::size_t bytes, Release release) {
+void* SpareMemory::Take(std::size_t bytes, Release release, std::size_t rank) {
   const std::lock_guard<std::mutex> lock(mutex_);
   for (std::size_t i = 0; i < count_; ++i) {
-    if (pieces_[i].bytes == bytes && pieces_[i].release == release) {
+    if (pieces_[i].Is(bytes, release, rank)) {
       void* const memory = pieces_[i].memory;
       pieces_[i] = pieces_[--count_];
       heldBytes_ -= bytes;
@@ -27,14 +27,14 @@ void* SpareMemory::Take(std::size_t bytes, Release release) {
   return nullptr;
 }
 
-void SpareMemory::Give(void* memory, std::size_t bytes, Release release) {
+void SpareMemory::Give(void* memory, std::size_t bytes, Release release, std::size_t rank) {
   if (memory == nullptr) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     bool held = false;
-    for (std::size_t i = 0; i < count_ && !held; ++i) held = pieces_[i].bytes == bytes && pieces_[i].release == release;
+    for (std::size_t i = 0; i < count_ && !held; ++i) held = pieces_[i].Is(bytes, release, rank);
     if (!held && count_ < kMostPieces && bytes <= mostBytes_ - heldBytes_) {
-      pieces_[count_++] = Piece{memory, bytes, release};
+      pieces_[count_++] = Piece{memory, bytes, release, rank};
       heldBytes_ += bytes;
       return;
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// Tests of the mapping's spare memory: pieces come back only to a request of the same size and
-// release function, the spare never holds more than its bound, and every piece is freed exactly
+// Tests of the mapping's spare memory: pieces come back only to a request of the same size,
+// release function and rank, the spare never holds more than its bound, and every piece is freed exactly
 // once; record pools and identifier indexes reuse what the ones before them gave back, the
 // index's arrays emptied first.
 #include "velmora/mapping/internal/spare_memory.h"
@@ -41,18 +41,19 @@ class SpareMemoryTest : public ::testing::Test {
   }
 };
 
-TEST_F(SpareMemoryTest, APieceComesBackOnlyForItsSizeAndReleaseFunction) {
+TEST_F(SpareMemoryTest, APieceComesBackOnlyForItsSizeReleaseFunctionAndRank) {
   void* const piece = std::malloc(1000);
   {
     SpareMemory spare(4096);
-    spare.Give(piece, 1000, FreeFirst);
+    spare.Give(piece, 1000, FreeFirst, 0);
     EXPECT_EQ(1000u, spare.HeldBytes());
-    EXPECT_EQ(nullptr, spare.Take(999, FreeFirst));
-    EXPECT_EQ(nullptr, spare.Take(1000, FreeSecond));
-    EXPECT_EQ(piece, spare.Take(1000, FreeFirst));
+    EXPECT_EQ(nullptr, spare.Take(999, FreeFirst, 0));
+    EXPECT_EQ(nullptr, spare.Take(1000, FreeSecond, 0));
+    EXPECT_EQ(nullptr, spare.Take(1000, FreeFirst, 1)) << "another rank";
+    EXPECT_EQ(piece, spare.Take(1000, FreeFirst, 0));
     EXPECT_EQ(0u, spare.HeldBytes());
-    EXPECT_EQ(nullptr, spare.Take(1000, FreeFirst)) << "taken once only";
-    spare.Give(piece, 1000, FreeFirst);
+    EXPECT_EQ(nullptr, spare.Take(1000, FreeFirst, 0)) << "taken once only";
+    spare.Give(piece, 1000, FreeFirst, 0);
   }
   EXPECT_EQ(std::vector<void*>{piece}, freedByFirst) << "the spare frees what it still holds when it goes";
   EXPECT_TRUE(freedBySecond.empty());
@@ -63,13 +64,13 @@ TEST_F(SpareMemoryTest, WhatDoesNotFitTheBoundIsFreedAtOnce) {
   void* const first = std::malloc(1000);
   void* const second = std::malloc(1000);
   void* const third = std::malloc(1000);
-  spare.Give(first, 1000, FreeFirst);
-  spare.Give(second, 1000, FreeSecond);
+  spare.Give(first, 1000, FreeFirst, 0);
+  spare.Give(second, 1000, FreeSecond, 0);
   EXPECT_TRUE(freedByFirst.empty() && freedBySecond.empty());
-  spare.Give(third, 1000, FreeFirst);
+  spare.Give(third, 1000, FreeFirst, 0);
   EXPECT_EQ(std::vector<void*>{third}, freedByFirst) << "beyond the bound";
   EXPECT_EQ(2000u, spare.HeldBytes());
-  EXPECT_EQ(second, spare.Take(1000, FreeSecond));
+  EXPECT_EQ(second, spare.Take(1000, FreeSecond, 0));
   std::free(second);
 }
 
@@ -77,19 +78,21 @@ TEST_F(SpareMemoryTest, ItHoldsOnePieceOfEachSizeAndAtMostItsNumberOfPieces) {
   SpareMemory spare(std::size_t{1} << 20);
   void* const first = std::malloc(64);
   void* const again = std::malloc(64);
-  spare.Give(first, 64, FreeFirst);
-  spare.Give(again, 64, FreeFirst);
+  spare.Give(first, 64, FreeFirst, 0);
+  spare.Give(again, 64, FreeFirst, 0);
   EXPECT_EQ(std::vector<void*>{again}, freedByFirst) << "a second piece of a size held";
-  spare.Give(std::malloc(64), 64, FreeSecond);
+  spare.Give(std::malloc(64), 64, FreeSecond, 0);
   EXPECT_TRUE(freedBySecond.empty()) << "the same size freed another way is another piece";
+  spare.Give(std::malloc(64), 64, FreeFirst, 1);
+  EXPECT_EQ(std::vector<void*>{again}, freedByFirst) << "the same size of another rank is another piece";
   freedByFirst.clear();
-  std::size_t bytes = 64;
-  for (std::size_t i = 2; i < SpareMemory::kMostPieces + 5; ++i) {
-    spare.Give(std::malloc(i * 100), i * 100, FreeFirst);
+  std::size_t bytes = 0;
+  for (std::size_t i = 3; i < SpareMemory::kMostPieces + 6; ++i) {
+    spare.Give(std::malloc(i * 100), i * 100, FreeFirst, 0);
     if (i < SpareMemory::kMostPieces) bytes += i * 100;
   }
-  EXPECT_EQ(5u, freedByFirst.size()) << "beyond the number of pieces";
-  EXPECT_EQ(bytes + 64, spare.HeldBytes());
+  EXPECT_EQ(6u, freedByFirst.size()) << "beyond the number of pieces";
+  EXPECT_EQ(bytes + 3 * 64, spare.HeldBytes());
 }
 
 TEST_F(SpareMemoryTest, TheProcessSpareIsBounded) {

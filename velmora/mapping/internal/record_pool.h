@@ -57,9 +57,9 @@ class RecordPool {
   // The bytes the blocks take, for the memory a record costs.
   std::size_t ReservedBytes() const { return reservedBytes_; }
 
-  // The first and the largest block. Blocks grow with the pool, each the first block's size and
-  // a sixteenth of what the pool holds already, so that at most that much stands unused and no
-  // two blocks below the largest have the same size; the largest ones ask for huge pages.
+  // The smallest and the largest block. Blocks grow with the pool, each a sixteenth of what the
+  // pool holds already, so that at most that much stands unused; the largest ones ask for huge
+  // pages.
   static constexpr std::size_t kFirstBlockBytes = std::size_t{16} << 10;
   static constexpr std::size_t kLargestBlockBytes = std::size_t{8} << 20;
   // The most blocks a pool makes (a place must stay below 2^32 - 1): 256 GiB of records. New

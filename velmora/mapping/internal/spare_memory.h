@@ -2,11 +2,12 @@
 // SpareMemory: the large pieces of memory (record blocks, index arrays) that the mapping's tables
 // give back when they go, kept for the next tables to take instead of returning them to the
 // allocator. Returned, they would often go back to the system (the top of the heap is trimmed once
-// it exceeds a threshold) and the next table would fault every page of them in again. A spare
-// holds at most its bound in bytes, kMostPieces pieces and one piece of each size: a table's
-// blocks and arrays all differ in size, so a spare never holds more than one table takes. What
-// does not fit is freed at once. The process's spare keeps at most kProcessBytes for the life of
-// the process. Safe for use from several threads at once.
+// it exceeds a threshold) and the next table would fault every page of them in again. A piece
+// is known by its size, its release function and its rank among the pieces of its kind a table
+// takes (a pool's block number); a spare holds at most one piece of each, so never more than one
+// table takes, and at most its bound in bytes and kMostPieces pieces. What does not fit is freed
+// at once. The process's spare keeps at most kProcessBytes for the life of the process. Safe for
+// use from several threads at once.
 #ifndef VELMORA_MAPPING_INTERNAL_SPARE_MEMORY_H_
 #define VELMORA_MAPPING_INTERNAL_SPARE_MEMORY_H_
 
@@ -35,12 +36,12 @@ class SpareMemory {
   // during the process's exit still finds it.
   static SpareMemory& OfProcess();
 
-  // A piece of exactly bytes that is freed by release, taken out of the spare; null when there
-  // is none. Its content is whatever the last user left.
-  void* Take(std::size_t bytes, Release release);
-  // Keeps memory (bytes long, freed by release) for a later Take, or frees it when the spare is
-  // full or holds a piece of that size already. Never fails.
-  void Give(void* memory, std::size_t bytes, Release release);
+  // A piece of exactly bytes, freed by release, of that rank, taken out of the spare; null when
+  // there is none. Its content is whatever the last user left.
+  void* Take(std::size_t bytes, Release release, std::size_t rank);
+  // Keeps memory (bytes long, freed by release, of that rank) for a later Take, or frees it when
+  // the spare is full or holds such a piece already. Never fails.
+  void Give(void* memory, std::size_t bytes, Release release, std::size_t rank);
   // The bytes held now.
   std::size_t HeldBytes() const;
 
@@ -49,6 +50,11 @@ class SpareMemory {
     void* memory;
     std::size_t bytes;
     Release release;
+    std::size_t rank;
+
+    bool Is(std::size_t otherBytes, Release otherRelease, std::size_t otherRank) const {
+      return bytes == otherBytes && release == otherRelease && rank == otherRank;
+    }
   };
 
   mutable std::mutex mutex_;

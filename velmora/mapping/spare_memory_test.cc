@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "velmora/mapping/internal/id_index.h"
@@ -145,6 +147,31 @@ TEST(SpareMemoryReuseTest, AnIndexOnAReusedArrayHoldsOnlyItsOwnIdentifiers) {
   for (int id = 1; id <= 10000; ++id) {
     ASSERT_EQ(id % 2 == 1 ? 7u : IdIndex::kNone, index.Find(id)) << id;
   }
+}
+
+// Pools made and destroyed on several threads at once share the process's spare: each gets
+// blocks of its own, whatever the others take and give back meanwhile.
+TEST(SpareMemoryReuseTest, PoolsOnSeveralThreadsShareTheProcessSpare) {
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (std::size_t t = 0; t < wrong.size(); ++t) {
+    threads.emplace_back([t, &wrong] {
+      for (int round = 0; round < 20; ++round) {
+        RecordPool pool;
+        std::vector<LocateElembyOstraID*> records;
+        for (int i = 0; i < 3000; ++i) {
+          records.push_back(pool.New());
+          records.back()->InputID.BuildFromNum(static_cast<int>(t) * 100000 + i, "%d");
+        }
+        for (int i = 0; i < 3000; ++i) {
+          const std::string expected = std::to_string(static_cast<int>(t) * 100000 + i);
+          if (expected != records[static_cast<std::size_t>(i)]->InputID.ConvertToChar()) ++wrong[t];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(std::vector<int>(4, 0), wrong);
 }
 
 }  // namespace

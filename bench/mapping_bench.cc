@@ -14,7 +14,7 @@
 // - MappingStoreLocate, MappingStoreLocateShuffled, MappingDenseStoreLocate: an empty container
 //   stores N identifiers, then locates each, in the order stored or shuffled, then is destroyed:
 //   the teardown is timed, as every exchange pays it. The counter bytes_per_record is the heap
-//   the filled container holds, per record.
+//   the filled container holds, per record, measured before timing.
 // - MappingStore, MappingDenseStore: the stores alone (the teardown not timed).
 // - MappingLocate, MappingLocateShuffled, MappingDenseLocate: locating alone, in a container
 //   filled beforehand.
@@ -196,22 +196,29 @@ void LocateAll(const Mapping& mapping, const std::vector<int>& ids, const std::v
   for (std::size_t i : order) benchmark::DoNotOptimize(mapping.Locate(ids[i]));
 }
 
+// Sets bytes_per_record: the heap a container filled with ids holds, per record. A twin filled
+// first and held meanwhile takes whatever memory earlier containers left for reuse (the mapping
+// keeps the blocks of the tables that went, up to a bound), so that the container measured gets
+// all of its memory anew and the figure counts every byte of it.
+template <class Mapping>
+void ReportBytesPerRecord(benchmark::State& state, const std::vector<int>& ids) {
+  Mapping twin;
+  StoreAll(twin, ids);
+  const std::size_t heapBefore = bench_support::HeapInUse();
+  Mapping mapping;
+  StoreAll(mapping, ids);
+  bench_support::ReportBytesPerRecord(state, heapBefore);
+}
+
 template <class Mapping>
 void StoreLocate(benchmark::State& state, bool dense, bool shuffled) {
   const std::vector<int> ids = Ids(state, dense);
   const std::vector<std::size_t> order = ProbeOrder(ids.size(), shuffled);
-  bool measured = false;
+  ReportBytesPerRecord<Mapping>(state, ids);
   for (auto _ : state) {
-    const std::size_t heapBefore = bench_support::HeapInUse();
     auto* mapping = new Mapping;
     StoreAll(*mapping, ids);
     LocateAll(*mapping, ids, order);
-    if (!measured) {
-      state.PauseTiming();
-      bench_support::ReportBytesPerRecord(state, heapBefore);
-      measured = true;
-      state.ResumeTiming();
-    }
     delete mapping;
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * 2);

@@ -68,7 +68,8 @@ TEST_P(MappingWhenMemoryRunsOut, FailedStoreLeavesTheMappingUsable) {
   arguments.object = objects.Make();
   arguments.objects = {arguments.object, nullptr, objects.Make()};
   long failures = 0;
-  // Into an empty mapping, where the first record makes the tables and the record memory, and
+  // Into an empty mapping, where the first record makes the tables (and the record memory, when
+  // the spare holds no block for it), and
   // into one with records already there, where the store may have to grow them.
   for (const int already : {0, 40}) {
     SCOPED_TRACE(already);

@@ -11,6 +11,7 @@ namespace {
 using velmora::mapping::FindRecord;
 using velmora::mapping::ForEachRecord;
 using velmora::mapping::IdOfKeyText;
+using velmora::mapping::LocateRecord;
 
 // The list part of the list overloads: the record of inputId's lists copied out. Null when the
 // first list is null (nothing touched, result E_FAIL) or when inputId has no record (the first
@@ -54,9 +55,7 @@ HRESULT ORVDXApplicativeDataMapping::LocateInputID(const ORVUnicodeString& keyTe
 }
 
 HRESULT ORVDXApplicativeDataMapping::LocateInputID(int inputId, LocateElembyOstraID*& record) const {
-  if (_InputIDTable == nullptr) return E_FAIL;
-  record = FindRecord(_InputIDTable, inputId);
-  return record != nullptr ? S_OK : E_FAIL;
+  return LocateRecord(_InputIDTable, inputId, record);
 }
 
 HRESULT ORVDXApplicativeDataMapping::LocateInputID(int inputId, ORVRawCollint*& first, ORVRawCollint*& second) const {

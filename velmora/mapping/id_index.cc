@@ -3,6 +3,7 @@
 #include "velmora/mapping/internal/id_index.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -26,12 +27,18 @@ unsigned Log2(std::size_t capacity) {
   return bits;
 }
 
+void FreeArray(void* slots) { std::free(slots); }
+
 }  // namespace
 
-IdIndex::~IdIndex() { std::free(slots_); }
+IdIndex::Slot IdIndex::empty_ = {0, 0};
+
+IdIndex::~IdIndex() {
+  if (Allocated()) spare_.Give(slots_, (mask_ + 1) * sizeof(Slot), FreeArray, 0);
+}
 
 void IdIndex::Add(int id, std::uint32_t place) {
-  if (slots_ == nullptr) {
+  if (!Allocated()) {
     Rebuild(kFirstCapacity, spread_);
   } else if (Crowded(count_ + 1, mask_ + 1)) {
     Rebuild(2 * (mask_ + 1), spread_);
@@ -44,6 +51,15 @@ void IdIndex::Add(int id, std::uint32_t place) {
       Rebuild(mask_ + 1, true);
     } catch (const std::bad_alloc&) {
     }
+  }
+}
+
+std::uint32_t IdIndex::FindAfter(std::uint32_t key, std::size_t position) const {
+  for (std::size_t distance = 1;; ++distance) {
+    position = (position + 1) & mask_;
+    const Slot& slot = slots_[position];
+    if (slot.key == key && slot.place != 0) return slot.place - 1;
+    if (slot.place == 0 || Distance(position, slot.key) < distance) return kNone;
   }
 }
 
@@ -69,11 +85,16 @@ std::size_t IdIndex::Place(Slot entry) {
 }
 
 void IdIndex::Rebuild(std::size_t capacity, bool spread) {
-  // calloc: a large array comes from the system already zeroed, page by page as it is used.
-  Slot* slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
-  if (slots == nullptr) throw std::bad_alloc();
-  orv_internal::AdviseHugePages(slots, capacity * sizeof(Slot));
-  Slot* const old = slots_;
+  Slot* slots = static_cast<Slot*>(spare_.Take(capacity * sizeof(Slot), FreeArray, 0));
+  if (slots != nullptr) {
+    std::memset(static_cast<void*>(slots), 0, capacity * sizeof(Slot));
+  } else {
+    // calloc: a large array comes from the system already zeroed, page by page as it is used.
+    slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+    if (slots == nullptr) throw std::bad_alloc();
+    orv_internal::AdviseHugePages(slots, capacity * sizeof(Slot));
+  }
+  Slot* const old = Allocated() ? slots_ : nullptr;
   const std::size_t oldCapacity = old == nullptr ? 0 : mask_ + 1;
   slots_ = slots;
   mask_ = capacity - 1;
@@ -82,7 +103,7 @@ void IdIndex::Rebuild(std::size_t capacity, bool spread) {
   for (std::size_t i = 0; i < oldCapacity; ++i) {
     if (old[i].place != 0) Place(old[i]);
   }
-  std::free(old);
+  if (old != nullptr) spare_.Give(old, oldCapacity * sizeof(Slot), FreeArray, 0);
 }
 
 }  // namespace mapping

@@ -14,26 +14,31 @@ static_assert(RecordPool::kLargestBlockBytes / sizeof(LocateElembyOstraID) <= st
                                                                                   << RecordPool::kPositionBits,
               "a place holds the position of any record in its block");
 
+namespace {
+
+void FreeBlock(void* memory) { ::operator delete(memory); }
+
+}  // namespace
+
 RecordPool::~RecordPool() {
-  for (const Block& block : blocks_) {
-    for (std::size_t i = 0; i < block.used; ++i) block.records[i].~LocateElembyOstraID();
-    FreeBlock(block);
+  for (std::size_t k = 0; k < blocks_.size(); ++k) {
+    const Block& block = blocks_[k];
+    for (std::size_t i = 0; i < Used(k); ++i) block.records[i].~LocateElembyOstraID();
+    spare_.Give(block.records, block.capacity * sizeof(LocateElembyOstraID), FreeBlock, k);
   }
 }
 
 LocateElembyOstraID* RecordPool::New() {
-  if (blocks_.empty() || blocks_.back().used == blocks_.back().capacity) NewBlock();
-  Block& block = blocks_.back();
-  LocateElembyOstraID* record = new (block.records + block.used) LocateElembyOstraID;
-  ++block.used;
+  if (blocks_.empty() || lastUsed_ == blocks_.back().capacity) NewBlock();
+  LocateElembyOstraID* record = new (blocks_.back().records + lastUsed_) LocateElembyOstraID;
+  ++lastUsed_;
   ++count_;
   return record;
 }
 
 void RecordPool::DiscardLast(LocateElembyOstraID* record) {
-  Block& block = blocks_.back();
   record->~LocateElembyOstraID();
-  --block.used;
+  --lastUsed_;
   --count_;
 }
 
@@ -46,14 +51,16 @@ void RecordPool::NewBlock() {
   if (blocks_.size() == kMostBlocks) throw std::bad_alloc();
   // Room in the list first, so that the new block is never lost.
   if (blocks_.size() == blocks_.capacity()) blocks_.reserve(2 * blocks_.size() + 8);
-  void* memory = ::operator new(bytes);
-  // The largest blocks: a shuffled look-up then finds its record without walking the page tables.
-  orv_internal::AdviseHugePages(memory, bytes);
-  blocks_.push_back(Block{static_cast<LocateElembyOstraID*>(memory), capacity, 0});
+  void* memory = spare_.Take(bytes, FreeBlock, blocks_.size());
+  if (memory == nullptr) {
+    memory = ::operator new(bytes);
+    // The largest blocks: a shuffled look-up then finds its record without walking the page tables.
+    orv_internal::AdviseHugePages(memory, bytes);
+  }
+  blocks_.push_back(Block{static_cast<LocateElembyOstraID*>(memory), capacity});
+  lastUsed_ = 0;
   reservedBytes_ += bytes;
 }
-
-void RecordPool::FreeBlock(const Block& block) { ::operator delete(block.records); }
 
 }  // namespace mapping
 }  // namespace velmora

@@ -8,15 +8,18 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <set>
 #include <vector>
 
 #include "velmora/mapping/mapping_testing.h"
+#include "velmora/testing/allocation_failure_testing.h"
 #include "velmora/testing/live_objects.h"
 
 namespace {
 
 using velmora::mapping::RecordPool;
+using velmora::mapping::SpareMemory;
 
 using mapping_testing::AttachLogged;
 
@@ -85,6 +88,34 @@ TEST(RecordPoolMemoryTest, BlocksHoldLittleMoreThanTheRecords) {
     EXPECT_LE(unused, std::max(RecordPool::kFirstBlockBytes, (pool.ReservedBytes() - unused) / 16 + 1))
         << count << " records";
   }
+}
+
+TEST(RecordPoolMemoryTest, WithoutMemoryForANewBlockNewThrowsAndThePoolStaysAsItWas) {
+  if (!allocation_failure::kSeesLibraryAllocations) GTEST_SKIP() << "the library's allocations cannot be failed here";
+  const std::size_t perBlock = RecordPool::kFirstBlockBytes / sizeof(LocateElembyOstraID);
+  long failures = 0;
+  allocation_failure::EachAllocationFails([&](long failing) {
+    SpareMemory spare(0);  // holds nothing: every block is allocated
+    RecordPool pool(spare);
+    for (std::size_t i = 0; i < perBlock; ++i) pool.New();
+    const std::uint32_t lastPlace = pool.LastPlace();
+    allocation_failure::FailAllocation(failing);
+    bool threw = false;
+    try {
+      pool.New();
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+    const bool came = allocation_failure::StopFailing();
+    if (threw) {
+      EXPECT_EQ(perBlock, pool.Size());
+      EXPECT_EQ(lastPlace, pool.LastPlace());
+    }
+    EXPECT_NE(nullptr, pool.New()) << "the pool takes the next record";
+    failures += came ? 1 : 0;
+    return came;
+  });
+  EXPECT_GT(failures, 0) << "a full pool allocates for its next record";
 }
 
 }  // namespace

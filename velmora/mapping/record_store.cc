@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // Tables, key texts, record look-up and record addition of the applicative data mapping. A
 // table's records come from its pool and are found through its identifier index; an
-// identifier's key text is written on the stack in a few word operations, once per new record.
+// identifier's key text is written once per new record, straight into the record's string with
+// its length known (no pass over the text to measure it).
 #include "velmora/mapping/internal/record_store.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 
 namespace velmora {
 namespace mapping {
@@ -18,65 +17,6 @@ const MappingTable& Mapping(const ORVHashTabLocateElembyOstraID& table) {
   return static_cast<const MappingTable&>(table);
 }
 
-// The eight decimal digits of value (below 10^8), leading zeros kept, most significant first,
-// as the bytes of a little-endian word. Each step splits every lane of the word into two lanes of
-// half its width, the quotient in the lower one, by multiply-and-shift divisions that are exact
-// over the lane's range (below 10^4 by 100, below 100 by 10) and never carry into a neighbour.
-std::uint64_t EightDigits(std::uint32_t value) {
-  const std::uint64_t fours = value / 10000u | static_cast<std::uint64_t>(value % 10000u) << 32;
-  const std::uint64_t hundreds = (fours * 5243u >> 19) & 0x0000007F0000007Full;
-  const std::uint64_t twos = hundreds | (fours - hundreds * 100u) << 16;
-  const std::uint64_t tens = (twos * 103u >> 10) & 0x000F000F000F000Full;
-  return tens | (twos - tens * 10u) << 8;
-}
-
-bool LittleEndian() {
-  const std::uint16_t one = 1;
-  unsigned char first;
-  std::memcpy(&first, &one, 1);
-  return first == 1;
-}
-
-// The key text of an identifier, NUL-terminated in place: the bytes KeyText makes, written in
-// two words.
-class KeyDigits {
- public:
-  explicit KeyDigits(int id) {
-    const bool negative = id < 0;
-    const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(id) : static_cast<std::uint32_t>(id);
-    const std::uint32_t top = magnitude / 100000000u;  // the digits before the last eight: 0 to 42
-    std::uint64_t digits = EightDigits(magnitude % 100000000u);
-    std::size_t digitCount = 8;
-    std::uint64_t prefix = negative ? '-' : 0;
-    std::size_t prefixLength = negative ? 1 : 0;
-    if (top == 0) {
-      // Leading zero digits are the low zero bytes; the last digit stays, even a zero.
-      while (digitCount > 1 && (digits & 0xFF) == 0) {
-        digits >>= 8;
-        --digitCount;
-      }
-    } else {
-      if (top >= 10) prefix |= static_cast<std::uint64_t>('0' + top / 10) << (8 * prefixLength++);
-      prefix |= static_cast<std::uint64_t>('0' + top % 10) << (8 * prefixLength++);
-    }
-    digits += 0x3030303030303030ull >> (8 * (8 - digitCount));
-    const std::uint64_t words[2] = {prefix | digits << (8 * prefixLength),
-                                    prefixLength > 0 ? digits >> (64 - 8 * prefixLength) : 0};
-    length_ = prefixLength + digitCount;
-    if (LittleEndian()) {
-      std::memcpy(text_, words, sizeof words);
-    } else {
-      for (std::size_t i = 0; i < sizeof words; ++i) text_[i] = static_cast<char>(words[i / 8] >> (8 * (i % 8)));
-    }
-  }
-  const char* Text() const { return text_; }
-  std::size_t Length() const { return length_; }
-
- private:
-  char text_[16];  // at most "-2147483648", then NUL bytes
-  std::size_t length_;
-};
-
 }  // namespace
 
 MappingTable::MappingTable()
@@ -86,13 +26,19 @@ MappingTable::MappingTable()
 LocateElembyOstraID* MappingTable::Add(int id) {
   LocateElembyOstraID* record = pool_.New();
   try {
-    record->InputID = KeyDigits(id).Text();
+    record->InputID.BuildFromNum(id, "%d");
     index_.Add(id, pool_.LastPlace());
   } catch (...) {
     pool_.DiscardLast(record);
     throw;
   }
   return record;
+}
+
+HRESULT MappingTable::LocateAway(int id, std::size_t position, LocateElembyOstraID*& record) const {
+  const std::uint32_t place = index_.FindAfter(static_cast<std::uint32_t>(id), position);
+  record = place == IdIndex::kNone ? nullptr : pool_.At(place);
+  return record != nullptr ? S_OK : E_FAIL;
 }
 
 ORVHashTabLocateElembyOstraID* NewMappingTable() { return new MappingTable; }

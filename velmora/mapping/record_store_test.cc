@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -13,6 +15,7 @@ namespace {
 using velmora::mapping::FindOrAddRecord;
 using velmora::mapping::FindRecord;
 using velmora::mapping::KeyText;
+using velmora::mapping::LocateRecord;
 
 // Frees the table and its records at the end of a test.
 struct TableOwner {
@@ -90,6 +93,35 @@ TEST(RecordStoreTest, OneRecordPerIdentifierFoundByItsKeyText) {
   EXPECT_EQ(nullptr, FindRecord(owner.table, 7));
   EXPECT_EQ(nullptr, FindRecord(owner.table, "-07"));
   EXPECT_EQ(nullptr, FindRecord(owner.table, "-7 "));
+}
+
+// Identifiers at their home slot and identifiers pushed past it (a common stride shares homes,
+// ids spread over the range collide) answer alike; their neighbours answer E_FAIL with null.
+TEST(RecordStoreTest, LocateRecordAnswersAtHomeAndPastIt) {
+  for (const std::uint32_t step : {1u, 4096u, 2654435761u}) {
+    SCOPED_TRACE(step);
+    TableOwner owner;
+    const auto callersOwn = std::make_unique<LocateElembyOstraID>();
+    LocateElembyOstraID* const untouched = callersOwn.get();
+    LocateElembyOstraID* record = untouched;
+    EXPECT_EQ(E_FAIL, LocateRecord(owner.table, 1, record));
+    EXPECT_EQ(untouched, record) << "no table: the record is left as it was";
+    std::vector<std::pair<int, LocateElembyOstraID*>> stored;
+    bool added = false;
+    for (std::uint32_t i = 1; i <= 3000; ++i) {
+      const int id = static_cast<int>(i * step);
+      stored.emplace_back(id, FindOrAddRecord(owner.table, id, added));
+    }
+    for (const auto& [id, expected] : stored) {
+      ASSERT_EQ(S_OK, LocateRecord(owner.table, id, record)) << id;
+      ASSERT_EQ(expected, record) << id;
+      if (step != 1) {
+        record = untouched;
+        ASSERT_EQ(E_FAIL, LocateRecord(owner.table, id + 1, record)) << id + 1;
+        ASSERT_EQ(nullptr, record);
+      }
+    }
+  }
 }
 
 // Every record, once, in the order the records were added.

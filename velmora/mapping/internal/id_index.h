@@ -8,12 +8,15 @@
 // identifiers sit in neighbouring slots: a converter's identifiers 1, 2, 3, ... stored and then
 // located in file order walk the array, and the pool, in address order. Identifiers that pile
 // up on few homes that way (a common stride, far-apart runs) switch the index to a multiplicative
-// hash of the identifier, once, the first time a record lands far from its home.
+// hash of the identifier, once, the first time a record lands far from its home. The arrays come
+// from a spare (internal/spare_memory.h) first and go back to it.
 #ifndef VELMORA_MAPPING_INTERNAL_ID_INDEX_H_
 #define VELMORA_MAPPING_INTERNAL_ID_INDEX_H_
 
 #include <cstddef>
 #include <cstdint>
+
+#include "velmora/mapping/internal/spare_memory.h"
 
 namespace velmora {
 namespace mapping {
@@ -23,23 +26,33 @@ class IdIndex {
   // What Find answers for an identifier without a place.
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-  IdIndex() = default;
+  explicit IdIndex(SpareMemory& spare = SpareMemory::OfProcess()) : spare_(spare) {}
   ~IdIndex();
   IdIndex(const IdIndex&) = delete;
   IdIndex& operator=(const IdIndex&) = delete;
 
+  // One slot of the array: an identifier's bits and its place plus one; 0 for an empty slot.
+  struct Slot {
+    std::uint32_t key;
+    std::uint32_t place;
+  };
+
   // The place stored for id, or kNone.
   std::uint32_t Find(int id) const {
-    if (slots_ == nullptr) return kNone;
-    const std::uint32_t key = static_cast<std::uint32_t>(id);
-    std::size_t position = Home(key);
-    for (std::size_t distance = 0;; ++distance) {
-      const Slot& slot = slots_[position];
-      if (slot.key == key && slot.place != 0) return slot.place - 1;
-      if (slot.place == 0 || Distance(position, slot.key) < distance) return kNone;
-      position = (position + 1) & mask_;
-    }
+    std::size_t position = 0;
+    const Slot& slot = HomeSlot(id, position);
+    if (slot.key == static_cast<std::uint32_t>(id) && slot.place != 0) return slot.place - 1;
+    return slot.place == 0 ? kNone : FindAfter(static_cast<std::uint32_t>(id), position);
   }
+  // The home slot of id, its position in position: id's own when it holds id with a place, an
+  // empty one when id has none; otherwise FindAfter goes on from there. In line, so that a hit at
+  // home costs no more than the one slot.
+  const Slot& HomeSlot(int id, std::size_t& position) const {
+    position = Home(static_cast<std::uint32_t>(id));
+    return slots_[position];
+  }
+  // The search for id past its home slot at position.
+  std::uint32_t FindAfter(std::uint32_t key, std::size_t position) const;
 
   // Stores place (below kNone) for id, which must not be stored yet. Throws std::bad_alloc with
   // the index as it was.
@@ -53,11 +66,6 @@ class IdIndex {
   bool Spread() const { return spread_; }
 
  private:
-  struct Slot {
-    std::uint32_t key;    // the identifier's bits
-    std::uint32_t place;  // the place plus one; 0 for an empty slot
-  };
-
   std::size_t Home(std::uint32_t key) const {
     return spread_ ? static_cast<std::size_t>((key * 0x9E3779B9u) >> shift_) : static_cast<std::size_t>(key) & mask_;
   }
@@ -70,7 +78,13 @@ class IdIndex {
   // std::bad_alloc with the index as it was.
   void Rebuild(std::size_t capacity, bool spread);
 
-  Slot* slots_ = nullptr;
+  // The array of an index that holds nothing yet: one empty slot, so that a search needs no
+  // test of its own for it.
+  static Slot empty_;
+  bool Allocated() const { return slots_ != &empty_; }
+
+  SpareMemory& spare_;
+  Slot* slots_ = &empty_;
   std::size_t mask_ = 0;
   std::size_t count_ = 0;
   unsigned shift_ = 0;

@@ -2,7 +2,8 @@
 // RecordPool: the memory of the mapping's records, cut one after the other out of blocks and
 // given back block by block when the mapping goes, each record destroyed in the order it was
 // made. A record then costs no allocation of its own and no allocator header, and the teardown
-// walks memory in address order instead of the table's hash order.
+// walks memory in address order instead of the table's hash order. The blocks go to a spare
+// (internal/spare_memory.h), and a new pool takes its blocks from there first.
 #ifndef VELMORA_MAPPING_INTERNAL_RECORD_POOL_H_
 #define VELMORA_MAPPING_INTERNAL_RECORD_POOL_H_
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "velmora/mapping/internal/spare_memory.h"
 #include "velmora/mapping/located_element.h"
 
 namespace velmora {
@@ -17,8 +19,9 @@ namespace mapping {
 
 class RecordPool {
  public:
-  RecordPool() = default;
-  // Destroys every record still made, first to last, and frees the blocks.
+  // Blocks come from spare first and go back to it.
+  explicit RecordPool(SpareMemory& spare = SpareMemory::OfProcess()) : spare_(spare) {}
+  // Destroys every record still made, first to last, and gives the blocks to the spare.
   ~RecordPool();
   RecordPool(const RecordPool&) = delete;
   RecordPool& operator=(const RecordPool&) = delete;
@@ -35,7 +38,7 @@ class RecordPool {
   static constexpr unsigned kPositionBits = 17;
   // The place of the last record New made.
   std::uint32_t LastPlace() const {
-    return static_cast<std::uint32_t>((blocks_.size() - 1) << kPositionBits | (blocks_.back().used - 1));
+    return static_cast<std::uint32_t>((blocks_.size() - 1) << kPositionBits | (lastUsed_ - 1));
   }
   // The record at place.
   LocateElembyOstraID* At(std::uint32_t place) const {
@@ -44,8 +47,8 @@ class RecordPool {
   // Calls visit(record) for every record, in the order they were made.
   template <class Visit>
   void ForEach(Visit visit) const {
-    for (const Block& block : blocks_) {
-      for (std::size_t i = 0; i < block.used; ++i) visit(block.records[i]);
+    for (std::size_t k = 0; k < blocks_.size(); ++k) {
+      for (std::size_t i = 0; i < Used(k); ++i) visit(blocks_[k].records[i]);
     }
   }
 
@@ -64,16 +67,19 @@ class RecordPool {
   static constexpr std::size_t kMostBlocks = (std::size_t{1} << (32 - kPositionBits)) - 1;
 
  private:
+  // Two words, so that the list of a pool of 10^4 records stays a small allocation.
   struct Block {
     LocateElembyOstraID* records;
     std::size_t capacity;
-    std::size_t used;
   };
 
+  // The records made in block k: every block but the last is full.
+  std::size_t Used(std::size_t k) const { return k + 1 == blocks_.size() ? lastUsed_ : blocks_[k].capacity; }
   void NewBlock();
-  static void FreeBlock(const Block& block);
 
+  SpareMemory& spare_;
   std::vector<Block> blocks_;
+  std::size_t lastUsed_ = 0;
   std::size_t count_ = 0;
   std::size_t reservedBytes_ = 0;
 };

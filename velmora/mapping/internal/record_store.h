@@ -35,12 +35,30 @@ class MappingTable final : public ORVHashTabLocateElembyOstraID {
     const std::uint32_t place = index_.Find(id);
     return place == IdIndex::kNone ? nullptr : pool_.At(place);
   }
+  // The same as an answer: S_OK with id's record, or E_FAIL with null. A record at its home slot
+  // is found in line, with no call; one further on by LocateAway, as a tail call.
+  HRESULT Locate(int id, LocateElembyOstraID*& record) const {
+    std::size_t position = 0;
+    const IdIndex::Slot& slot = index_.HomeSlot(id, position);
+    if (slot.key == static_cast<std::uint32_t>(id) && slot.place != 0) {
+      record = pool_.At(slot.place - 1);
+      return S_OK;
+    }
+    if (slot.place == 0) {
+      record = nullptr;
+      return E_FAIL;
+    }
+    return LocateAway(id, position, record);
+  }
   // A new record for id, which has none, InputID its key text; throws std::bad_alloc with the
   // pool and the index as they were.
   LocateElembyOstraID* Add(int id);
   const RecordPool& Pool() const { return pool_; }
 
  private:
+  // Locate past id's home slot at position.
+  HRESULT LocateAway(int id, std::size_t position, LocateElembyOstraID*& record) const;
+
   RecordPool pool_;
   IdIndex index_;
 };
@@ -65,6 +83,12 @@ LocateElembyOstraID* FindRecord(const ORVHashTabLocateElembyOstraID* table, cons
 // The same for id's key text. Inline: a locate by identifier is one search of the index.
 inline LocateElembyOstraID* FindRecord(const ORVHashTabLocateElembyOstraID* table, int id) {
   return table == nullptr ? nullptr : static_cast<const MappingTable*>(table)->Find(id);
+}
+
+// S_OK with the record of id in table, E_FAIL with null when there is none; E_FAIL with record
+// untouched for a null table. Inline and tested on the place found, not on the record's address.
+inline HRESULT LocateRecord(const ORVHashTabLocateElembyOstraID* table, int id, LocateElembyOstraID*& record) {
+  return table == nullptr ? E_FAIL : static_cast<const MappingTable*>(table)->Locate(id, record);
 }
 
 // The record of id, added (with the table, when it is null) when missing, InputID set to id's

@@ -13,6 +13,9 @@
 #include <string>
 #include <system_error>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <stdlib.h>
@@ -175,6 +178,38 @@ TEST(ProcessEnd, WithTheModuleLoaded) {
   EXPECT_EQ(releases, 1u) << run.output;
 #endif
 }
+
+#if defined(__GLIBC__)
+// The bytes the heap hands out at this moment, small blocks and mapped ones alike.
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// A mapping's tables keep the memory of the tables that went before them for the next ones to
+// take; a host that unloads the module gets that memory back with it.
+TEST(MappingMemory, GoesWithTheModule) {
+  constexpr int kRecords = 10000;  // enough for the kept memory to reach its bound of about 2 MiB
+  const std::size_t before = HeapInUse();
+  {
+    LoadedModule module;
+    ASSERT_TRUE(module.IsLoaded()) << loaded_library::LastError();
+    const auto create = reinterpret_cast<int32_t (*)()>(loaded_library::Symbol(module.Get(), "velmora_mapping_create"));
+    const auto store =
+        reinterpret_cast<int32_t (*)(int32_t, const int32_t*, int32_t, const int32_t*, int32_t, void* const*, int32_t)>(
+            loaded_library::Symbol(module.Get(), "velmora_mapping_store"));
+    const auto remove = reinterpret_cast<void (*)()>(loaded_library::Symbol(module.Get(), "velmora_mapping_delete"));
+    ASSERT_TRUE(create != nullptr && store != nullptr && remove != nullptr);
+    ASSERT_EQ(0, create());
+    for (int32_t id = 1; id <= kRecords; ++id) ASSERT_EQ(0, store(id, &id, 1, nullptr, 0, nullptr, 0));
+    remove();
+    ASSERT_TRUE(module.Unload());
+  }
+  const std::size_t after = HeapInUse();
+  EXPECT_LT(after, before + (std::size_t{256} << 10))
+      << "heap in use " << before << " before the load, " << after << " after the unload";
+}
+#endif
 
 #if !defined(_WIN32)
 // A close that gave up waiting for a lock leaves a thread blocked in the system for it, which

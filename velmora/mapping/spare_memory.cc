@@ -5,14 +5,25 @@
 namespace velmora {
 namespace mapping {
 
+namespace {
+
+// Initialised as a constant, before any code of the module runs, so that no table can find it
+// unmade; its destructor runs when the module is unloaded or the process ends, and frees what it
+// holds, which would otherwise stay allocated in a host that unloads the module.
+SpareMemory processSpare(SpareMemory::kProcessBytes);
+
+}  // namespace
+
 SpareMemory::~SpareMemory() {
+  const std::lock_guard<std::mutex> lock(mutex_);
   for (std::size_t i = 0; i < count_; ++i) pieces_[i].release(pieces_[i].memory);
+  count_ = 0;
+  heldBytes_ = 0;
+  // A table that goes later (during the process's exit, after this object) keeps nothing here.
+  mostBytes_ = 0;
 }
 
-SpareMemory& SpareMemory::OfProcess() {
-  static SpareMemory* const spare = new SpareMemory(kProcessBytes);
-  return *spare;
-}
+SpareMemory& SpareMemory::OfProcess() { return processSpare; }
 
 void* SpareMemory::Take(std::size_t bytes, Release release, std::size_t rank) {
   const std::lock_guard<std::mutex> lock(mutex_);

@@ -6,8 +6,9 @@
 // is known by its size, its release function and its rank among the pieces of its kind a table
 // takes (a pool's block number); a spare holds at most one piece of each, so never more than one
 // table takes, and at most its bound in bytes and kMostPieces pieces. What does not fit is freed
-// at once. The process's spare keeps at most kProcessBytes for the life of the process. Safe for
-// use from several threads at once.
+// at once. The process's spare keeps at most kProcessBytes while the module is loaded and frees
+// them when the module is unloaded or the process ends. Safe for use from several threads at
+// once.
 #ifndef VELMORA_MAPPING_INTERNAL_SPARE_MEMORY_H_
 #define VELMORA_MAPPING_INTERNAL_SPARE_MEMORY_H_
 
@@ -26,14 +27,15 @@ class SpareMemory {
   static constexpr std::size_t kProcessBytes = std::size_t{2} << 20;
   static constexpr std::size_t kMostPieces = 64;
 
-  explicit SpareMemory(std::size_t mostBytes) : mostBytes_(mostBytes) {}
-  // Frees every piece still held.
+  constexpr explicit SpareMemory(std::size_t mostBytes) : mostBytes_(mostBytes) {}
+  // Frees every piece still held; from then on a Give frees at once and a Take finds nothing.
   ~SpareMemory();
   SpareMemory(const SpareMemory&) = delete;
   SpareMemory& operator=(const SpareMemory&) = delete;
 
-  // The spare of the process, shared by every table; never destroyed, so that a table that goes
-  // during the process's exit still finds it.
+  // The spare of the process, shared by every table: made before any code of the module runs,
+  // destroyed with the module's other objects; a table that goes after that (during the process's
+  // exit) gets its pieces freed at once.
   static SpareMemory& OfProcess();
 
   // A piece of exactly bytes, freed by release, of that rank, taken out of the spare; null when
@@ -61,7 +63,7 @@ class SpareMemory {
   Piece pieces_[kMostPieces] = {};
   std::size_t count_ = 0;
   std::size_t heldBytes_ = 0;
-  const std::size_t mostBytes_;
+  std::size_t mostBytes_;
 };
 
 }  // namespace mapping

@@ -2,8 +2,23 @@
 // SpareMemory: a bounded list of pieces under a lock, searched by size and release function.
 #include "velmora/mapping/internal/spare_memory.h"
 
+#include <thread>
+
 namespace velmora {
 namespace mapping {
+
+class SpareMemory::Guard {
+ public:
+  explicit Guard(std::atomic<bool>& locked) : locked_(locked) {
+    while (locked_.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+  }
+  ~Guard() { locked_.store(false, std::memory_order_release); }
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+ private:
+  std::atomic<bool>& locked_;
+};
 
 namespace {
 
@@ -15,7 +30,7 @@ SpareMemory processSpare(SpareMemory::kProcessBytes);
 }  // namespace
 
 SpareMemory::~SpareMemory() {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Guard guard(locked_);
   for (std::size_t i = 0; i < count_; ++i) pieces_[i].release(pieces_[i].memory);
   count_ = 0;
   heldBytes_ = 0;
@@ -26,7 +41,7 @@ SpareMemory::~SpareMemory() {
 SpareMemory& SpareMemory::OfProcess() { return processSpare; }
 
 void* SpareMemory::Take(std::size_t bytes, Release release, std::size_t rank) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Guard guard(locked_);
   for (std::size_t i = 0; i < count_; ++i) {
     if (pieces_[i].Is(bytes, release, rank)) {
       void* const memory = pieces_[i].memory;
@@ -41,7 +56,7 @@ void* SpareMemory::Take(std::size_t bytes, Release release, std::size_t rank) {
 void SpareMemory::Give(void* memory, std::size_t bytes, Release release, std::size_t rank) {
   if (memory == nullptr) return;
   {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const Guard guard(locked_);
     bool held = false;
     for (std::size_t i = 0; i < count_ && !held; ++i) held = pieces_[i].Is(bytes, release, rank);
     if (!held && count_ < kMostPieces && bytes <= mostBytes_ - heldBytes_) {
@@ -54,7 +69,7 @@ void SpareMemory::Give(void* memory, std::size_t bytes, Release release, std::si
 }
 
 std::size_t SpareMemory::HeldBytes() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const Guard guard(locked_);
   return heldBytes_;
 }
 

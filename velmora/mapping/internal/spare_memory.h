@@ -12,8 +12,8 @@
 #ifndef VELMORA_MAPPING_INTERNAL_SPARE_MEMORY_H_
 #define VELMORA_MAPPING_INTERNAL_SPARE_MEMORY_H_
 
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 
 namespace velmora {
 namespace mapping {
@@ -59,7 +59,10 @@ class SpareMemory {
     }
   };
 
-  mutable std::mutex mutex_;
+  // Held for a few dozen instructions while a table is made or goes: a flag taken in a loop, as
+  // a lock that can be made as a constant on every system (a std::mutex is not, everywhere).
+  class Guard;
+  mutable std::atomic<bool> locked_{false};
   Piece pieces_[kMostPieces] = {};
   std::size_t count_ = 0;
   std::size_t heldBytes_ = 0;

@@ -5,8 +5,8 @@
 # every baseline that ran the same work at the same N. Benchmarks are paired by their names
 # alone, Work/Impl/N. A counter bytes_per_record is compared the same way, as the work
 # "<Work>:bytes_per_record". Each figure is the median of BENCH_REPETITIONS runs (default 3), each
-# of BENCH_MIN_TIME seconds at least (default 0.2): a default run of every benchmark takes about
-# a quarter of an hour; five repetitions and --long take longer.
+# of BENCH_MIN_TIME seconds at least (default 0.2): a default run of every benchmark takes under
+# 20 minutes on two cores; five repetitions and --long take longer.
 #
 # The repetitions of every benchmark are interleaved in random order in one process, so that a
 # change of the machine's load lands on ours and its baselines alike instead of between them.

@@ -103,21 +103,18 @@ int NotedOpen(const char* name, const char* path, int flags, va_list arguments) 
 
 }  // namespace
 
-extern "C" int open(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const int fd = NotedOpen("open", path, flags, arguments);
-  va_end(arguments);
-  return fd;
-}
-
-extern "C" int open64(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const int fd = NotedOpen("open64", path, flags, arguments);
-  va_end(arguments);
-  return fd;
-}
+// open and open64 in this program: each notes what it opens, then opens it.
+#define VELMORA_NOTED_OPEN(function)                             \
+  extern "C" int function(const char* path, int flags, ...) {    \
+    va_list arguments;                                           \
+    va_start(arguments, flags);                                  \
+    const int fd = NotedOpen(#function, path, flags, arguments); \
+    va_end(arguments);                                           \
+    return fd;                                                   \
+  }
+VELMORA_NOTED_OPEN(open)
+VELMORA_NOTED_OPEN(open64)
+#undef VELMORA_NOTED_OPEN
 
 namespace {
 

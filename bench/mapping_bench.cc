@@ -18,9 +18,9 @@
 // - MappingStore, MappingDenseStore: the stores alone (the teardown not timed).
 // - MappingLocate, MappingLocateShuffled, MappingDenseLocate: locating alone, in a container
 //   filled beforehand.
-// - MappingLocate..., probe VelmoraIndexInLine: the mapping's own identifier index and record
-//   pool built into this program and searched in line, without the call into the library that
-//   the contract's LocateInputID is: what the locate costs beside that call.
+// - MappingLocate..., probe VelmoraCallOnly: the same LocateInputID calls on a mapping that
+//   holds no table, which answer at once: what the call into the library costs, beside which
+//   the rest of a locate is its search.
 // - CallerFunctionsTable: a located-element table on a caller's own hash and comparison stores
 //   N records keyed by text and locates each, beside the same table on the module's two
 //   functions (ModuleFunctions), which are called directly: the cost of calling a caller's pair.
@@ -38,8 +38,6 @@
 
 #include "bench/bench_support.h"
 #include "velmora/mapping/applicative_data_mapping.h"
-#include "velmora/mapping/internal/id_index.h"
-#include "velmora/mapping/internal/record_pool.h"
 #include "velmora/mapping/located_element.h"
 #include "velmora/mapping/located_element_table.h"
 #include "velmora/platform/runtime/base_unknown_var.h"
@@ -116,26 +114,24 @@ class StdMapping {
   std::unordered_map<std::string, Located> map_;
 };
 
-// The probe: the index and pool of the mapping's tables, in this program, searched in line.
-class InLineMapping {
+// The probe: the same call into the library on a mapping that holds no table, which answers at
+// once (E_FAIL), so that what is left of a locate beside it is the search itself.
+class CallOnlyMapping {
  public:
-  void Store(int id, FirstList& first) {
-    std::uint32_t place = index_.Find(id);
-    if (place == velmora::mapping::IdIndex::kNone) {
-      pool_.New();
-      place = pool_.LastPlace();
-      index_.Add(id, place);
-    }
-    pool_.At(place)->PrimaryIDs = first.For(id);
-  }
+  CallOnlyMapping() : mapping_(new ORVDXApplicativeDataMapping) {}
+  ~CallOnlyMapping() { delete mapping_; }
+  CallOnlyMapping(const CallOnlyMapping&) = delete;
+  CallOnlyMapping& operator=(const CallOnlyMapping&) = delete;
+
+  void Store(int, FirstList&) {}
   const void* Locate(int id) const {
-    const std::uint32_t place = index_.Find(id);
-    return place == velmora::mapping::IdIndex::kNone ? nullptr : pool_.At(place);
+    LocateElembyOstraID* record = nullptr;
+    mapping_->LocateInputID(id, record);
+    return record;
   }
 
  private:
-  velmora::mapping::RecordPool pool_;
-  velmora::mapping::IdIndex index_;
+  ORVDXApplicativeDataMapping* mapping_;
 };
 
 // Records at addresses that stay put without an allocation each: a flat map's slots move when
@@ -344,8 +340,8 @@ const Work kLocateWorks[] = {
     RegisterWork(w.name, [w](benchmark::State& state, auto kind) {
       LocateOnly<typename decltype(kind)::Type>(state, w.dense, w.shuffled);
     });
-    Register(w.name, "VelmoraIndexInLine",
-             [w](benchmark::State& state) { LocateOnly<InLineMapping>(state, w.dense, w.shuffled); });
+    Register(w.name, "VelmoraCallOnly",
+             [w](benchmark::State& state) { LocateOnly<CallOnlyMapping>(state, w.dense, w.shuffled); });
   }
   Register("CallerFunctionsTable", "Velmora", TableInsertLocate<true>, {10000});
   Register("CallerFunctionsTable", "ModuleFunctions", TableInsertLocate<false>, {10000});

@@ -116,22 +116,9 @@ class StdMapping {
 
 // The probe: the same call into the library on a mapping that holds no table, which answers at
 // once (E_FAIL), so that what is left of a locate beside it is the search itself.
-class CallOnlyMapping {
+class CallOnlyMapping : public VelmoraMapping {
  public:
-  CallOnlyMapping() : mapping_(new ORVDXApplicativeDataMapping) {}
-  ~CallOnlyMapping() { delete mapping_; }
-  CallOnlyMapping(const CallOnlyMapping&) = delete;
-  CallOnlyMapping& operator=(const CallOnlyMapping&) = delete;
-
   void Store(int, FirstList&) {}
-  const void* Locate(int id) const {
-    LocateElembyOstraID* record = nullptr;
-    mapping_->LocateInputID(id, record);
-    return record;
-  }
-
- private:
-  ORVDXApplicativeDataMapping* mapping_;
 };
 
 // Records at addresses that stay put without an allocation each: a flat map's slots move when
